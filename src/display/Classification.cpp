@@ -1,0 +1,51 @@
+#include "display/Classification.h"
+
+namespace terrabrick {
+
+namespace {
+constexpr std::int32_t kGrassBase = 120;
+constexpr std::int32_t kRockMargin = 35;
+constexpr std::int32_t kRockBase = 50;
+constexpr std::int32_t kRockCap = 240;
+constexpr std::int32_t kSandBase = 200;
+constexpr std::int32_t kSandRamp = 120;
+constexpr std::int32_t kSandBlue = 60;
+constexpr float kLevelScale = 255.0f;
+}  // namespace
+
+std::int32_t CellLevel(float h, float Low, float High, float D) {
+  const Extended p = static_cast<Extended>(kLevelScale) * h;
+  Extended q = Divide(p, static_cast<Extended>(High) - Low);
+  q = Divide(q, D);
+  return CheckedNeg(TruncToInt32(q));
+}
+
+CellClass ClassifyCell(float h, HeightRange range, std::int32_t W, std::int32_t S, float D) {
+  const std::int32_t L = CellLevel(h, range.Low, range.High, D);
+  const std::int32_t aboveWater = CheckedSub(L, W);
+  CellClass cell{TerrainClass::Grass,
+                 MakeColour(0, CheckedSub(kGrassBase, CheckedSub(aboveWater, S)), 0), L, L};
+  if (L <= W) {
+    cell.terrainClass = TerrainClass::Water;
+    cell.colour = kWaterColour;
+    cell.SurfaceLevel = W;
+    return cell;
+  }
+  const std::int32_t A = aboveWater;
+  if (A > CheckedAdd(CheckedAdd(S, kRockMargin), W)) {
+    std::int32_t g = CheckedSub(CheckedSub(CheckedSub(A, kRockMargin), S), W);
+    g = CheckedAdd(CheckedMul(2, g), kRockBase);
+    if (g > kRockCap) g = kRockCap;
+    cell.terrainClass = TerrainClass::Rock;
+    cell.colour = MakeColour(g, g, g);
+  }
+  if (A <= S) {
+    const std::int32_t t = CheckedDiv(CheckedMul(kSandRamp, A), S);
+    const std::int32_t rg = CheckedSub(kSandBase, t);
+    cell.terrainClass = TerrainClass::Sand;
+    cell.colour = MakeColour(rg, rg, kSandBlue);
+  }
+  return cell;
+}
+
+}  // namespace terrabrick

@@ -1,0 +1,36 @@
+#include "terrain/RandomSource.h"
+
+#include <cmath>
+
+namespace terrabrick {
+
+namespace {
+constexpr std::uint32_t kMultiplier = 134775813u;  // 0x08088405
+constexpr Extended kTwoToMinus32 = 0x1p-32L;
+}  // namespace
+
+GaussConstants ComputeGaussConstants() {
+  GaussConstants c{};
+  c.GaussCount = 4;
+  c.UniformSpan = 1.0f;
+  c.GaussOffset = StoreSingle(std::sqrt(static_cast<Extended>(c.GaussCount * 3)));
+  const Extended numerator = 2.0L * c.GaussOffset;
+  const Extended denominator = static_cast<Extended>(c.GaussCount) * c.UniformSpan;
+  c.GaussScale = StoreSingle(Divide(numerator, denominator));
+  return c;
+}
+
+RandomSource::RandomSource() : constants_(ComputeGaussConstants()) {}
+
+Extended RandomSource::UniformDraw() {
+  seed_ = seed_ * kMultiplier + 1u;  // wraps modulo 2^32
+  return static_cast<Extended>(seed_) * kTwoToMinus32;
+}
+
+float RandomSource::GaussianSource() {
+  float sum = 0.0f;
+  for (std::int32_t n = 0; n < constants_.GaussCount; ++n) sum = StoreSingle(UniformDraw() + sum);
+  return StoreSingle(static_cast<Extended>(constants_.GaussScale) * sum - constants_.GaussOffset);
+}
+
+}  // namespace terrabrick

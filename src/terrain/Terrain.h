@@ -1,0 +1,36 @@
+#pragma once
+// One landscape: the height grid, the turn's scratch copy and the random
+// state, owned together so that nothing about a landscape is process-wide.
+
+#include <cstdint>
+
+#include "terrain/Generator.h"
+#include "terrain/HeightGrid.h"
+#include "terrain/RandomSource.h"
+
+namespace terrabrick {
+
+class Terrain {
+ public:
+  static constexpr float kStartDeviation = 1.0f;
+
+  // Sets the random seed and generates; the same seed, smoothness and
+  // Addition always give the same grid.
+  void Generate(std::int32_t seed, bool Addition, float Smoothness) {
+    random_.SetSeed(seed);
+    GenerateHeights(grid_, random_, Addition, Smoothness, kStartDeviation);
+  }
+  void Turn() { QuarterTurn(grid_, scratch_); }
+
+  const HeightGrid& Grid() const { return grid_; }
+  HeightGrid& Grid() { return grid_; }
+  RandomSource& Random() { return random_; }
+  const RandomSource& Random() const { return random_; }
+
+ private:
+  HeightGrid grid_;
+  HeightGrid scratch_;
+  RandomSource random_;
+};
+
+}  // namespace terrabrick
