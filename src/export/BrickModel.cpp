@@ -1,0 +1,48 @@
+#include "export/BrickModel.h"
+
+namespace terrabrick {
+
+namespace {
+constexpr std::int32_t kNoBrick = 9999;
+}
+
+BlockSampling::BlockSampling(std::int32_t blockStep)
+    : step(blockStep), count(kInnerSize / blockStep), e(count / 2) {}
+
+void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, bool Fill,
+                 ElementSink& sink) {
+  std::int32_t z = 0;
+  std::int32_t lastZ = 0;
+  std::int32_t topBrickZ = kNoBrick;
+  bool placed = false;
+  while (H >= 0) {
+    const bool brick = H >= 3;
+    if (Fill) sink.Put({r, s, z, brick, colour});
+    if (brick) topBrickZ = z;
+    lastZ = z;
+    placed = true;
+    const std::int32_t height = brick ? 3 : 1;
+    H = CheckedSub(H, height);
+    z = CheckedAdd(z, height);
+  }
+  if (Fill || !placed) return;
+  if (topBrickZ < lastZ) sink.Put({r, s, topBrickZ, true, colour});
+  sink.Put({r, s, lastZ, false, colour});
+}
+
+void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
+                     ElementSink& sink) {
+  const HeightRange range = ScanHeightRange(grid);
+  const BlockSampling sampling(params.BlockStep());
+  const std::int32_t heightDivisor = params.HeightDivisor();
+  for (std::int32_t r = sampling.First(); r <= sampling.Last(); ++r) {
+    for (std::int32_t s = sampling.First(); s <= sampling.Last(); ++s) {
+      const float h = grid.at(sampling.GridRow(r), sampling.GridColumn(s));
+      const CellClass cell =
+          ClassifyCell(h, range, params.waterLevel, params.sandWidth, params.divisor);
+      StackColumn(r, s, CheckedDiv(cell.SurfaceLevel, heightDivisor), cell.colour, Fill, sink);
+    }
+  }
+}
+
+}  // namespace terrabrick

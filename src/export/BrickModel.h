@@ -1,0 +1,55 @@
+#pragma once
+// Turns a grid into a brick model: the cells sampled at the block step, each
+// classified and built into a stack of bricks (3 plate units) and plates (1).
+// Writers (LGO, LDraw, parts lists) receive the elements through a sink, in
+// file order, so memory stays constant whatever the model's size.
+
+#include <cstdint>
+
+#include "display/Classification.h"
+#include "display/TerrainParams.h"
+#include "terrain/HeightGrid.h"
+
+namespace terrabrick {
+
+struct BrickElement {
+  std::int32_t r;  // row position, -e .. count - e - 1
+  std::int32_t s;  // column position
+  std::int32_t z;  // bottom, in plate units
+  bool brick;      // a brick is 3 plate units tall, a plate 1
+  Colour colour;
+
+  std::int32_t Height() const { return brick ? 3 : 1; }
+};
+
+class ElementSink {
+ public:
+  virtual ~ElementSink() = default;
+  virtual void Put(const BrickElement& element) = 0;
+};
+
+// The sampled columns along one side: 128 / step, and the half count e.
+struct BlockSampling {
+  std::int32_t step;
+  std::int32_t count;
+  std::int32_t e;
+
+  explicit BlockSampling(std::int32_t blockStep);
+  // r and s run from First() to Last(); for even counts this is -e .. e - 1.
+  std::int32_t First() const { return -e; }
+  std::int32_t Last() const { return count - e - 1; }
+  int GridRow(std::int32_t r) const { return kInnerSize - 1 - (r + e) * step; }
+  int GridColumn(std::int32_t s) const { return (s + e) * step; }
+};
+
+// Places one column of stack height H. With Fill every element is put, bottom
+// to top; without it only the topmost brick (if any) and the top plate.
+void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, bool Fill,
+                 ElementSink& sink);
+
+// The whole model in file order: r ascending outside, s ascending inside.
+// Scans the height range first; a flat grid fails at the first cell.
+void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
+                     ElementSink& sink);
+
+}  // namespace terrabrick
