@@ -31,7 +31,7 @@ void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, 
 }
 
 void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
-                     ElementSink& sink) {
+                     ElementSink& sink, SaveProgress* progress) {
   const HeightRange range = ScanHeightRange(grid);
   const BlockSampling sampling(params.BlockStep());
   const std::int32_t heightDivisor = params.HeightDivisor();
@@ -42,6 +42,7 @@ void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool F
           ClassifyCell(h, range, params.waterLevel, params.sandWidth, params.divisor);
       StackColumn(r, s, CheckedDiv(cell.SurfaceLevel, heightDivisor), cell.colour, Fill, sink);
     }
+    if (progress) progress->Step(r - sampling.First() + 1, sampling.count);
   }
 }
 

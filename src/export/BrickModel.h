@@ -8,6 +8,7 @@
 
 #include "display/Classification.h"
 #include "display/TerrainParams.h"
+#include "export/SaveProgress.h"
 #include "terrain/HeightGrid.h"
 
 namespace terrabrick {
@@ -48,8 +49,9 @@ void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, 
                  ElementSink& sink);
 
 // The whole model in file order: r ascending outside, s ascending inside.
-// Scans the height range first; a flat grid fails at the first cell.
+// Scans the height range first; a flat grid fails at the first cell. The
+// progress, if any, hears of each finished row of columns.
 void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
-                     ElementSink& sink);
+                     ElementSink& sink, SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

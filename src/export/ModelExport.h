@@ -1,0 +1,25 @@
+#pragma once
+// Saving the current landscape as a model file, in any of the formats the
+// program writes. Every format goes through SafeFile: nothing is lost on
+// failure or cancel.
+
+#include <string>
+
+#include "display/TerrainParams.h"
+#include "export/SaveProgress.h"
+#include "terrain/HeightGrid.h"
+
+namespace terrabrick {
+
+enum class ModelFormat { Lgo, LDraw, PartsCsv, BrickLinkXml };
+
+struct SaveSettings {
+  TerrainParams params;
+  bool Fill = true;
+  bool exactColours = false;  // LDraw: keep the landscape's own colours
+};
+
+void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+               const std::string& path, SaveProgress* progress = nullptr);
+
+}  // namespace terrabrick

@@ -1,0 +1,42 @@
+#pragma once
+// Writes a file so that a failed or cancelled save loses nothing. The bytes go
+// to a temporary file beside the target, renamed over it only once every write
+// and the close succeeded; until then an existing file keeps its content.
+// A target that exists and is not a regular file (a device, a pipe) is written
+// directly. A symbolic link is followed: the file it points to is replaced.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace terrabrick {
+
+class SafeFile {
+ public:
+  // Creates the temporary file; fails with the I/O error's message.
+  explicit SafeFile(const std::string& path);
+  ~SafeFile();  // without Commit, the temporary file is removed
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  void Write(std::string_view bytes);
+  // Flushes, closes and puts the file in place.
+  void Commit();
+
+  const std::string& Target() const { return target_; }
+
+ private:
+  void Flush();
+  void WriteAll(const char* data, std::size_t size);
+  [[noreturn]] void Fail(const char* what, int error) const;
+
+  std::string path_;    // as given, for messages
+  std::string target_;  // where the file ends up, links followed
+  std::string temp_;    // empty when writing the target directly
+  int fd_ = -1;
+  bool committed_ = false;
+  std::size_t used_ = 0;
+  std::array<char, 1 << 16> buffer_;
+};
+
+}  // namespace terrabrick
