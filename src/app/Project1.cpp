@@ -1,0 +1,20 @@
+// terrabrick: the window program.
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+#include "DisplayCheck.h"
+#include "Unit1.h"
+
+int main(int argc, char* argv[]) {
+  const std::string noDisplay = NoDisplayReason(CurrentDisplayEnvironment());
+  if (!noDisplay.empty()) {
+    std::fprintf(stderr, "terrabrick: %s\n", noDisplay.c_str());
+    return 1;
+  }
+  QApplication application(argc, argv);
+  auto Form1 = std::make_unique<TForm1>();
+  Form1->show();
+  return application.exec();
+}

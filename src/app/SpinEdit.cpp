@@ -1,0 +1,146 @@
+#include "SpinEdit.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cstdio>
+#include <limits>
+
+#include "terrain/TextConversion.h"
+
+using terrabrick::Extended;
+
+namespace {
+
+constexpr Extended kIntMin = std::numeric_limits<std::int32_t>::min();
+constexpr Extended kIntMax = std::numeric_limits<std::int32_t>::max();
+
+bool IsSign(QChar c) { return c == u'+' || c == u'-'; }
+bool IsExponent(QChar c) { return c == u'e' || c == u'E'; }
+
+}  // namespace
+
+SpinEdit::SpinEdit(Kind kind, QChar decimalSeparator, QWidget* parent)
+    : QAbstractSpinBox(parent), kind_(kind), separator_(decimalSeparator) {
+  if (kind_ == Kind::Decimal) increment_ = 0.1L;
+  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::TextEdited);
+  SetValue(0);
+}
+
+void SpinEdit::SetLimits(std::optional<Extended> lower, std::optional<Extended> upper) {
+  lower_ = lower;
+  upper_ = upper;
+  Normalise();
+}
+
+std::optional<Extended> SpinEdit::Read(const QString& text) const {
+  try {
+    const std::string bytes = text.toStdString();
+    if (kind_ == Kind::Whole) return terrabrick::TextToInt(bytes);
+    return terrabrick::TextToFloat(bytes, static_cast<char>(separator_.unicode()));
+  } catch (const terrabrick::TerrainError&) {
+    return std::nullopt;
+  }
+}
+
+Extended SpinEdit::Lower() const { return lower_.value_or(0); }
+
+Extended SpinEdit::Crop(Extended value) const {
+  if (kind_ == Kind::Whole) {
+    // The value is read back as a 32-bit integer, so it never leaves that range.
+    if (value < kIntMin) value = kIntMin;
+    if (value > kIntMax) value = kIntMax;
+  }
+  if (lower_ && value < *lower_) value = *lower_;
+  if (upper_ && value > *upper_) value = *upper_;
+  return value;
+}
+
+QString SpinEdit::Format(Extended value) const {
+  if (kind_ == Kind::Whole) return QString::number(static_cast<qint64>(value));
+  char text[5000];  // enough for two decimals of the largest extended value
+  std::snprintf(text, sizeof text, "%.2Lf", value);
+  return QString::fromLatin1(text).replace(u'.', separator_);
+}
+
+Extended SpinEdit::Value() const { return Crop(Read(text()).value_or(Lower())); }
+
+std::int32_t SpinEdit::AsInteger() const { return terrabrick::TruncToInt32(Value()); }
+
+void SpinEdit::SetValue(Extended value) { lineEdit()->setText(Format(Crop(value))); }
+
+void SpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+
+void SpinEdit::Normalise() {
+  const QString shown = Format(Value());
+  if (shown == text()) return;
+  const int cursor = lineEdit()->cursorPosition();
+  rewriting_ = true;
+  lineEdit()->setText(shown);
+  rewriting_ = false;
+  lineEdit()->setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+}
+
+bool SpinEdit::Incomplete(const QString& text) const {
+  return !Read(text) && Read(text + u'1');
+}
+
+void SpinEdit::TextEdited(const QString& text) {
+  if (rewriting_ || Incomplete(text)) return;
+  Normalise();
+}
+
+void SpinEdit::stepBy(int steps) {
+  SetValue(Value() + steps * increment_);
+  selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+  const Extended value = Value();
+  StepEnabled enabled = StepNone;
+  if (Crop(value + increment_) > value) enabled |= StepUpEnabled;
+  if (Crop(value - increment_) < value) enabled |= StepDownEnabled;
+  return enabled;
+}
+
+QValidator::State SpinEdit::validate(QString& input, int&) const {
+  int separators = 0;
+  int exponents = 0;
+  for (QChar c : input) {
+    if (c.isDigit() && c.unicode() < 128) continue;
+    if (IsSign(c)) continue;
+    if (kind_ == Kind::Decimal && c == separator_ && ++separators == 1) continue;
+    if (kind_ == Kind::Decimal && IsExponent(c) && ++exponents == 1) continue;
+    return QValidator::Invalid;
+  }
+  return QValidator::Acceptable;
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Normalise();  // the default button reads a well-formed number
+    QAbstractSpinBox::keyPressEvent(event);
+    return;
+  }
+  const bool separatorKey =
+      kind_ == Kind::Decimal && (event->text() == u"." || event->text() == QString(separator_));
+  if (separatorKey) {
+    QLineEdit* edit = lineEdit();
+    // Typing the separator just before the one already there steps over it.
+    if (edit->text().contains(separator_)) {
+      if (edit->text().mid(edit->cursorPosition(), 1) == QString(separator_))
+        edit->cursorForward(false);
+      event->accept();
+      return;
+    }
+    QKeyEvent local(event->type(), event->key(), event->modifiers(), QString(separator_));
+    QAbstractSpinBox::keyPressEvent(&local);
+    event->setAccepted(local.isAccepted());
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event) {
+  Normalise();
+  QAbstractSpinBox::focusOutEvent(event);
+}

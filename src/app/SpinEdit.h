@@ -1,0 +1,61 @@
+#pragma once
+// The number field of the window: an edit box with up and down buttons that
+// always holds a well-formed number within its limits. Whole-number fields
+// read their text as a signed 32-bit integer, decimal fields as a number with
+// the locale's decimal separator shown with two decimals. A text that does not
+// read counts as the lower limit; values beyond a limit are cropped silently.
+
+#include <QAbstractSpinBox>
+#include <optional>
+
+#include "terrain/Arithmetic.h"
+
+class SpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+
+ public:
+  enum class Kind { Whole, Decimal };
+
+  SpinEdit(Kind kind, QChar decimalSeparator, QWidget* parent = nullptr);
+
+  // Checked limits; a field without them keeps the whole 32-bit range
+  // (whole) or is unbounded (decimal).
+  void SetLimits(std::optional<terrabrick::Extended> lower,
+                 std::optional<terrabrick::Extended> upper);
+  void SetIncrement(terrabrick::Extended increment) { increment_ = increment; }
+
+  terrabrick::Extended Value() const;
+  void SetValue(terrabrick::Extended value);
+  // As if typed: the text is rewritten as the value it reads as.
+  void SetText(const QString& text);
+  // The value truncated toward zero; whole fields hold whole values anyway.
+  std::int32_t AsInteger() const;
+
+  // Rewrites the text as the value within the limits; runs on every change
+  // that leaves a complete number, on losing the focus and on Enter.
+  void Normalise();
+
+  void stepBy(int steps) override;
+  QValidator::State validate(QString& input, int& pos) const override;
+
+ protected:
+  StepEnabled stepEnabled() const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  std::optional<terrabrick::Extended> Read(const QString& text) const;
+  terrabrick::Extended Crop(terrabrick::Extended value) const;
+  terrabrick::Extended Lower() const;
+  QString Format(terrabrick::Extended value) const;
+  // A text that does not read yet but will once more is typed ("", "-", "2e").
+  bool Incomplete(const QString& text) const;
+  void TextEdited(const QString& text);
+
+  Kind kind_;
+  QChar separator_;
+  std::optional<terrabrick::Extended> lower_;
+  std::optional<terrabrick::Extended> upper_;
+  terrabrick::Extended increment_ = 1;
+  bool rewriting_ = false;
+};

@@ -1,0 +1,312 @@
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "PaintBox.h"
+#include "SaveProgressDialog.h"
+#include "SaveTarget.h"
+#include "SpinEdit.h"
+#include "TurnGlyph.h"
+#include "export/ModelExport.h"
+#include "terrain/TextConversion.h"
+
+using terrabrick::TerrainError;
+
+namespace {
+
+// The window's outer size, frame and title bar included.
+constexpr QSize kOuterSize(573, 479);
+constexpr QPoint kPosition(307, 143);
+
+template <typename Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(left, top, width, height);
+  return control;
+}
+
+// Labels size themselves to their text, as a label of the designed size
+// would cut off a caption in a font wider than the one it was laid out in.
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                   int width, int height) {
+  auto* label = Place(new QLabel(caption, parent), name, left, top, width, height);
+  label->resize(label->size().expandedTo(label->sizeHint()));
+  return label;
+}
+
+QFrame* PlaceBevel(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* bevel = Place(new QFrame(parent), name, left, top, width, height);
+  bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  bevel->setLineWidth(1);
+  return bevel;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& caption, int left,
+                         int top, int width, int height) {
+  auto* button = Place(new QPushButton(caption, parent), name, left, top, width, height);
+  button->setAutoDefault(true);  // Enter presses the button that has the focus
+  return button;
+}
+
+// A check box with its caption left of the box.
+QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& caption, bool checked,
+                         int left, int top, int width, int height) {
+  auto* box = Place(new QCheckBox(caption, parent), name, left, top, width, height);
+  box->setLayoutDirection(Qt::RightToLeft);
+  box->setChecked(checked);
+  return box;
+}
+
+SpinEdit* PlaceSpinEdit(QWidget* parent, const char* name, SpinEdit::Kind kind, QChar separator,
+                        int left, int top, int width, int height) {
+  return Place(new SpinEdit(kind, separator, parent), name, left, top, width, height);
+}
+
+terrabrick::Colour ColourOf(const QColor& colour) {
+  return terrabrick::MakeColour(colour.red(), colour.green(), colour.blue());
+}
+
+}  // namespace
+
+QChar SystemDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  return point.size() == 1 && point[0].unicode() < 128 ? point[0] : QChar(u'.');
+}
+
+TForm1::TForm1(FormServices services, QChar decimalSeparator, QWidget* parent)
+    : QWidget(parent),
+      services_(std::move(services)),
+      separator_(decimalSeparator),
+      terrain_(std::make_unique<terrabrick::Terrain>()),
+      views_(std::make_unique<terrabrick::TerrainViews>(
+          ColourOf(palette().color(QPalette::Window)))) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Form1"));
+  QFont font(QStringLiteral("Sans Serif"), 8);
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
+  move(kPosition);
+  resize(kOuterSize);
+  CreateControls();
+  SetTabOrder();
+  FormCreate(this);
+  Connect();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  using Kind = SpinEdit::Kind;
+  Bevel1 = PlaceBevel(this, "Bevel1", 1, 4, 261, 261);
+  PaintBox1 = Place(new PaintBox(views_->map.Data(), terrabrick::MapImage::kWidth,
+                                 terrabrick::MapImage::kHeight, this),
+                    "PaintBox1", 3, 6, 258, 258);
+  Bevel2 = PlaceBevel(this, "Bevel2", 268, 4, 292, 261);
+  PaintBox2 = Place(new PaintBox(views_->iso.Data(), terrabrick::IsoImage::kWidth,
+                                 terrabrick::IsoImage::kHeight, this),
+                    "PaintBox2", 270, 6, 289, 258);
+
+  Button1 = PlaceButton(this, "Button1", tr("Generate"), 11, 282, 75, 25);
+  Button1->setDefault(true);
+  Button2 = PlaceButton(this, "Button2", tr("Random"), 139, 282, 75, 25);
+  BitBtn1 = PlaceButton(this, "BitBtn1", QString(), 232, 280, 25, 25);
+  BitBtn1->setIcon(TurnGlyph());
+  BitBtn1->setIconSize(QSize(16, 16));
+
+  Label2 = PlaceLabel(this, "Label2", tr("Smoothness"), 11, 320, 58, 13);
+  Edit2 = Place(new QLineEdit(QStringLiteral("1.0"), this), "Edit2", 75, 316, 33, 21);
+  edRandSeed = PlaceSpinEdit(this, "edRandSeed", Kind::Whole, separator_, 126, 315, 93, 21);
+  CheckBox1 = PlaceCheckBox(this, "CheckBox1", tr("Addition"), false, 11, 340, 97, 17);
+
+  Label3 = PlaceLabel(this, "Label3", tr("Flatten land"), 297, 283, 55, 13);
+  spDivisor = PlaceSpinEdit(this, "spDivisor", Kind::Decimal, separator_, 370, 278, 75, 21);
+  spDivisor->SetLimits(0.1L, std::nullopt);
+  spDivisor->SetValue(1);
+  Label4 = PlaceLabel(this, "Label4", tr("Sandwidth"), 297, 307, 50, 13);
+  spSandWidth = PlaceSpinEdit(this, "spSandWidth", Kind::Whole, separator_, 370, 302, 75, 21);
+  spSandWidth->SetValue(20);
+  Label5 = PlaceLabel(this, "Label5", tr("Waterlevel"), 297, 331, 51, 13);
+  spWaterLevel = PlaceSpinEdit(this, "spWaterLevel", Kind::Whole, separator_, 370, 326, 75, 21);
+  spWaterLevel->SetValue(1);
+  cbFill = PlaceCheckBox(this, "cbFill", tr("Fill"), true, 297, 356, 85, 17);
+  Label6 = PlaceLabel(this, "Label6", tr("Steepness"), 297, 387, 50, 13);
+  spSteepness = PlaceSpinEdit(this, "spSteepness", Kind::Whole, separator_, 370, 382, 75, 21);
+  spSteepness->SetLimits(terrabrick::TerrainParams::kMinSteepness,
+                         terrabrick::TerrainParams::kMaxSteepness);
+  spSteepness->SetValue(10);
+
+  Label1 = PlaceLabel(this, "Label1", tr("Size"), 297, 416, 20, 13);
+  Edit1 = Place(new QLineEdit(QStringLiteral("32"), this), "Edit1", 348, 413, 35, 21);
+  Edit1->setReadOnly(true);
+  sbBlock = Place(new QScrollBar(Qt::Horizontal, this), "sbBlock", 385, 416, 62, 13);
+  sbBlock->setRange(0, terrabrick::TerrainParams::kMaxBlockPosition);
+  sbBlock->setSingleStep(1);
+  sbBlock->setPageStep(1);
+  sbBlock->setValue(2);  // before Connect: setting it up is no change of the user's
+  sbBlock->setFocusPolicy(Qt::StrongFocus);
+
+  Button3 = PlaceButton(this, "Button3", tr("Redraw"), 460, 276, 75, 25);
+  Button4 = PlaceButton(this, "Button4", tr("Reset"), 460, 304, 75, 25);
+  Button5 = PlaceButton(this, "Button5", tr("Save..."), 460, 408, 75, 25);
+
+  SaveDialog1 = new QFileDialog(this, tr("Save LGO File as..."));
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setFileMode(QFileDialog::AnyFile);
+  SaveDialog1->setNameFilters(SaveFilterTexts());
+  SaveDialog1->selectNameFilter(SaveFilterTexts().first());
+  SaveDialog1->setDefaultSuffix(SuffixForFilter(SaveFilterTexts().first()));
+  // The window asks before replacing, once the final name is known.
+  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+  connect(SaveDialog1, &QFileDialog::filterSelected, SaveDialog1,
+          [this](const QString& filter) { SaveDialog1->setDefaultSuffix(SuffixForFilter(filter)); });
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* const order[] = {Button1, Edit2,     CheckBox1, Button2,     BitBtn1,      sbBlock,
+                            Edit1,   Button3,   Button5,   Button4,     spDivisor,    spSandWidth,
+                            spWaterLevel, edRandSeed, cbFill, spSteepness};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TForm1::Connect() {
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(BitBtn1); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+  connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
+  connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
+  connect(sbBlock, &QScrollBar::valueChanged, this, [this] { sbBlockChange(sbBlock); });
+}
+
+template <typename Body>
+void TForm1::Command(Body&& body) {
+  try {
+    body();
+  } catch (const terrabrick::SaveCancelled&) {
+    // The user stopped a save; there is nothing to report.
+  } catch (const TerrainError& error) {
+    ShowError(error.Shown());
+  } catch (const std::exception& error) {
+    ShowError(TerrainError(error.what()).Shown());
+  } catch (...) {
+    ShowError(TerrainError("Unexpected error").Shown());
+  }
+  // A failed drawing still shows what it got to.
+  PaintBox1->update();
+  PaintBox2->update();
+}
+
+void TForm1::ShowError(const std::string& shown) {
+  services_.showError(this, QCoreApplication::applicationName(), QString::fromStdString(shown));
+}
+
+terrabrick::TerrainParams TForm1::ReadParams() const {
+  terrabrick::TerrainParams params;
+  params.waterLevel = spWaterLevel->AsInteger();
+  params.sandWidth = spSandWidth->AsInteger();
+  params.divisor = terrabrick::StoreSingle(spDivisor->Value());
+  params.steepness = spSteepness->AsInteger();
+  params.blockPosition = sbBlock->value();
+  return params;
+}
+
+void TForm1::Button1Click(QObject* Sender) {
+  Command([&] {
+    const std::int32_t seed = terrabrick::TextToInt(edRandSeed->text().toStdString());
+    const float smoothness = terrabrick::StoreSingle(
+        terrabrick::TextToFloat(Edit2->text().toStdString(), static_cast<char>(separator_.unicode())));
+    const terrabrick::TerrainParams params = ReadParams();
+    if (Sender != nullptr) terrain_->Generate(seed, CheckBox1->isChecked(), smoothness);
+    terrabrick::RedrawViews(terrain_->Grid(), params, *views_);
+  });
+}
+
+void TForm1::FormCreate(QObject*) {
+  edRandSeed->SetText(QString::number(static_cast<std::int32_t>(terrain_->Random().RandomSeed())));
+}
+
+void TForm1::Button2Click(QObject*) {
+  Command([&] {
+    // The unsigned count's 32 bits read as a signed number.
+    edRandSeed->SetText(QString::number(static_cast<std::int32_t>(services_.tickCount())));
+    Button1Click(Button2);
+  });
+}
+
+void TForm1::BitBtn1Click(QObject*) {
+  Command([&] {
+    terrain_->Turn();
+    Button1Click(nullptr);
+  });
+}
+
+void TForm1::Button3Click(QObject*) { Button1Click(nullptr); }
+
+void TForm1::Button4Click(QObject*) {
+  Command([&] {
+    spDivisor->SetValue(1);
+    spSandWidth->SetValue(20);
+    spWaterLevel->SetValue(1);
+    Button1Click(nullptr);
+  });
+}
+
+void TForm1::sbBlockChange(QObject*) {
+  Command([&] {
+    const int position = sbBlock->value();
+    Edit1->setText(QString::number(terrabrick::PowersOfTwo[7 - position]));
+    Button1Click(nullptr);
+  });
+}
+
+void TForm1::Button5Click(QObject*) {
+  Command([&] {
+    const terrabrick::SaveSettings settings{ReadParams(), cbFill->isChecked()};
+    const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
+    if (!choice) return;
+    const SaveTarget target = ResolveSaveTarget(*choice);
+    if (QFileInfo::exists(target.path) && !services_.confirmReplace(this, target.path)) return;
+    SaveProgressDialog progress(this, services_.progressDelayMs);
+    terrabrick::SaveModel(terrain_->Grid(), settings, target.format,
+                          QFile::encodeName(target.path).toStdString(), &progress);
+  });
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  // Enter that no focused button took runs the default button.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    Button1->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!fitted_) QTimer::singleShot(0, this, &TForm1::FitOuterSize);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (!fitted_ && isVisible()) FitOuterSize();
+}
+
+// The frame's size is known only once the window manager has framed the
+// window; the client area then takes what the frame leaves of the outer size.
+void TForm1::FitOuterSize() {
+  const QSize frame = frameGeometry().size() - geometry().size();
+  resize(kOuterSize - frame);
+  fitted_ = !frame.isNull();
+}

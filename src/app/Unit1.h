@@ -1,0 +1,98 @@
+#pragma once
+// The main window: the two views of the landscape, the generator's inputs,
+// the terrain settings and the commands. Every command but Save ends in
+// Button1Click, which reads the controls afresh, generates when it has a
+// sender and redraws. The landscape and the view pictures belong to the
+// window; the pictures are retained and painted whenever the window paints.
+
+#include <QWidget>
+#include <memory>
+
+#include "FormServices.h"
+#include "display/Redraw.h"
+#include "terrain/Terrain.h"
+
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class PaintBox;
+class SpinEdit;
+
+// The regional decimal separator, used by the smoothness text and spDivisor.
+QChar SystemDecimalSeparator();
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(FormServices services = DefaultServices(),
+                  QChar decimalSeparator = SystemDecimalSeparator(), QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  PaintBox* PaintBox1;
+  QPushButton* Button1;
+  QLineEdit* Edit2;
+  QCheckBox* CheckBox1;
+  QLabel* Label2;
+  QPushButton* Button2;
+  QFrame* Bevel1;
+  PaintBox* PaintBox2;
+  QPushButton* BitBtn1;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QScrollBar* sbBlock;
+  QLabel* Label1;
+  QFrame* Bevel2;
+  QLineEdit* Edit1;
+  QPushButton* Button5;
+  SpinEdit* spDivisor;
+  SpinEdit* spSandWidth;
+  SpinEdit* spWaterLevel;
+  SpinEdit* edRandSeed;
+  QFileDialog* SaveDialog1;
+  QCheckBox* cbFill;
+  QLabel* Label6;
+  SpinEdit* spSteepness;
+
+  // Generate with a sender; with none (nullptr) the drawing alone.
+  void Button1Click(QObject* Sender);
+  void FormCreate(QObject* Sender);
+  void Button2Click(QObject* Sender);
+  void BitBtn1Click(QObject* Sender);
+  void Button3Click(QObject* Sender);
+  void Button4Click(QObject* Sender);
+  void sbBlockChange(QObject* Sender);
+  void Button5Click(QObject* Sender);
+
+  const terrabrick::Terrain& Landscape() const { return *terrain_; }
+  const terrabrick::TerrainViews& Views() const { return *views_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetTabOrder();
+  void Connect();
+  // Runs one command; any error ends it and shows in the error box.
+  template <typename Body>
+  void Command(Body&& body);
+  void ShowError(const std::string& shown);
+  terrabrick::TerrainParams ReadParams() const;
+  void FitOuterSize();
+
+  FormServices services_;
+  QChar separator_;
+  std::unique_ptr<terrabrick::Terrain> terrain_;
+  std::unique_ptr<terrabrick::TerrainViews> views_;
+  bool fitted_ = false;
+};
