@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   clang libclang-rt-dev
-  xvfb xauth leocad
+  xvfb xauth leocad fonts-liberation2
 )
 
 missing=()

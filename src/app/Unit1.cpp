@@ -73,6 +73,18 @@ SpinEdit* PlaceSpinEdit(QWidget* parent, const char* name, SpinEdit::Kind kind, 
   return Place(new SpinEdit(kind, separator, parent), name, left, top, width, height);
 }
 
+// An 8 point sans-serif. The layout was drawn for a narrow one, so the
+// Arial-like families come first where installed.
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                    QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
 terrabrick::Colour ColourOf(const QColor& colour) {
   return terrabrick::MakeColour(colour.red(), colour.green(), colour.blue());
 }
@@ -93,9 +105,7 @@ TForm1::TForm1(FormServices services, QChar decimalSeparator, QWidget* parent)
           ColourOf(palette().color(QPalette::Window)))) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
-  QFont font(QStringLiteral("Sans Serif"), 8);
-  font.setStyleHint(QFont::SansSerif);
-  setFont(font);
+  setFont(WindowFont());
   move(kPosition);
   resize(kOuterSize);
   CreateControls();
