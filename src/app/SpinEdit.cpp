@@ -22,7 +22,7 @@ bool IsExponent(QChar c) { return c == u'e' || c == u'E'; }
 SpinEdit::SpinEdit(Kind kind, QChar decimalSeparator, QWidget* parent)
     : QAbstractSpinBox(parent), kind_(kind), separator_(decimalSeparator) {
   if (kind_ == Kind::Decimal) increment_ = 0.1L;
-  connect(lineEdit(), &QLineEdit::textChanged, this, &SpinEdit::TextEdited);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &SpinEdit::TextEdited);
   SetValue(0);
 }
 
@@ -68,15 +68,16 @@ std::int32_t SpinEdit::AsInteger() const { return terrabrick::TruncToInt32(Value
 
 void SpinEdit::SetValue(Extended value) { lineEdit()->setText(Format(Crop(value))); }
 
-void SpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+void SpinEdit::SetText(const QString& text) {
+  lineEdit()->setText(text);
+  Normalise();
+}
 
 void SpinEdit::Normalise() {
   const QString shown = Format(Value());
   if (shown == text()) return;
   const int cursor = lineEdit()->cursorPosition();
-  rewriting_ = true;
   lineEdit()->setText(shown);
-  rewriting_ = false;
   lineEdit()->setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
 }
 
@@ -85,8 +86,7 @@ bool SpinEdit::Incomplete(const QString& text) const {
 }
 
 void SpinEdit::TextEdited(const QString& text) {
-  if (rewriting_ || Incomplete(text)) return;
-  Normalise();
+  if (!Read(text) && !Incomplete(text)) Normalise();
 }
 
 void SpinEdit::stepBy(int steps) {
@@ -125,8 +125,10 @@ void SpinEdit::keyPressEvent(QKeyEvent* event) {
       kind_ == Kind::Decimal && (event->text() == u"." || event->text() == QString(separator_));
   if (separatorKey) {
     QLineEdit* edit = lineEdit();
+    QString kept = edit->text();
+    if (edit->hasSelectedText()) kept.remove(edit->selectionStart(), edit->selectedText().size());
     // Typing the separator just before the one already there steps over it.
-    if (edit->text().contains(separator_)) {
+    if (kept.contains(separator_)) {
       if (edit->text().mid(edit->cursorPosition(), 1) == QString(separator_))
         edit->cursorForward(false);
       event->accept();

@@ -1,9 +1,16 @@
 #pragma once
 // The number field of the window: an edit box with up and down buttons that
-// always holds a well-formed number within its limits. Whole-number fields
-// read their text as a signed 32-bit integer, decimal fields as a number with
-// the locale's decimal separator shown with two decimals. A text that does not
+// holds a well-formed number within its limits. Whole-number fields read their
+// text as a signed 32-bit integer, decimal fields as a number with the
+// locale's decimal separator, shown with two decimals. A text that does not
 // read counts as the lower limit; values beyond a limit are cropped silently.
+//
+// Text set by the program, a step and the end of an edit (losing the focus,
+// Enter) are rewritten at once as the value. While the user types, a text
+// that reads as a number, or is the start of one ("-", "2e"), stays as typed
+// so that ".25" or "-7" can be entered; any other typed text is rewritten at
+// once. Value() always applies the limits, so commands read the same number
+// either way.
 
 #include <QAbstractSpinBox>
 #include <optional>
@@ -26,13 +33,12 @@ class SpinEdit : public QAbstractSpinBox {
 
   terrabrick::Extended Value() const;
   void SetValue(terrabrick::Extended value);
-  // As if typed: the text is rewritten as the value it reads as.
+  // The text is rewritten at once as the value it reads as.
   void SetText(const QString& text);
   // The value truncated toward zero; whole fields hold whole values anyway.
   std::int32_t AsInteger() const;
 
-  // Rewrites the text as the value within the limits; runs on every change
-  // that leaves a complete number, on losing the focus and on Enter.
+  // Rewrites the text as the value within the limits.
   void Normalise();
 
   void stepBy(int steps) override;
@@ -57,5 +63,4 @@ class SpinEdit : public QAbstractSpinBox {
   std::optional<terrabrick::Extended> lower_;
   std::optional<terrabrick::Extended> upper_;
   terrabrick::Extended increment_ = 1;
-  bool rewriting_ = false;
 };
