@@ -1,0 +1,209 @@
+// Save through the dialog's seam: the dialog's set-up, cancel, the file the
+// controls' settings give, the question before replacing, and cancelling a
+// save in progress.
+
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FormFixture.h"
+#include "SaveTarget.h"
+#include "export/ModelExport.h"
+
+namespace {
+
+const QString kLgoFilter = "QuarnelG Files (*.LGO)";
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QStringList Entries(const QTemporaryDir& dir) {
+  return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The dialog answers with this name and filter.
+void Answer(FakeWorld& world, const QString& path, const QString& filter = kLgoFilter) {
+  world.save = [path, filter](QFileDialog&) { return std::optional<SaveChoice>({path, filter}); };
+}
+
+}  // namespace
+
+class SaveTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cancelTouchesNothing() {
+    QTemporaryDir dir;
+    FakeWorld world;
+    bool asked = false;
+    world.save = [&](QFileDialog& dialog) {
+      asked = true;
+      [&] {
+        QCOMPARE(dialog.windowTitle(), QString("Save LGO File as..."));
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog.nameFilters(),
+                 QStringList({kLgoFilter, "All Files (*.*)", "LDraw Files (*.ldr)",
+                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)"}));
+        QCOMPARE(dialog.selectedNameFilter(), kLgoFilter);
+        QCOMPARE(dialog.defaultSuffix(), QString("LGO"));
+        // A filter chosen by the user gives its own extension.
+        emit dialog.filterSelected("LDraw Files (*.ldr)");
+        QCOMPARE(dialog.defaultSuffix(), QString("ldr"));
+        emit dialog.filterSelected(kLgoFilter);
+      }();
+      return std::optional<SaveChoice>();
+    };
+    auto form = MakeForm(world);
+    form->Button1->click();
+    auto grid = CopyGrid(*form);
+    auto views = CopyViews(*form);
+    form->Button5->click();
+    QVERIFY(asked);
+    QVERIFY(world.errors.empty());
+    QVERIFY(Entries(dir).isEmpty());
+    QVERIFY(SameGrid(form->Landscape().Grid(), *grid));
+    QVERIFY(SameViews(form->Views(), *views));
+  }
+
+  // The file holds the model of the current settings, read when Save starts,
+  // whether or not a redraw has shown them; nothing else changes.
+  void writesTheSettingsOfTheControls() {
+    QTemporaryDir dir;
+    FakeWorld world;
+    Answer(world, dir.filePath("model"));
+    auto form = MakeForm(world);
+    form->Button1->click();
+    auto views = CopyViews(*form);
+    form->spSteepness->SetValue(13);
+    form->spWaterLevel->SetValue(-4);
+    form->spSandWidth->SetValue(7);
+    form->spDivisor->SetValue(0.5L);
+    form->cbFill->setChecked(false);
+    form->Button5->click();
+    QVERIFY(world.errors.empty());
+    QCOMPARE(Entries(dir), QStringList{"model.LGO"});
+
+    terrabrick::SaveSettings settings;
+    settings.params.steepness = 13;
+    settings.params.waterLevel = -4;
+    settings.params.sandWidth = 7;
+    settings.params.divisor = 0.5f;
+    settings.params.blockPosition = 2;
+    settings.Fill = false;
+    const QString direct = QDir::temp().filePath("terrabrick-direct.LGO");
+    terrabrick::SaveModel(form->Landscape().Grid(), settings, terrabrick::ModelFormat::Lgo,
+                          direct.toStdString());
+    const QByteArray expected = ReadAll(direct);
+    QFile::remove(direct);
+    QVERIFY(expected.startsWith("B -16 -16 "));
+    QCOMPARE(ReadAll(dir.filePath("model.LGO")), expected);
+    QVERIFY(SameViews(form->Views(), *views));
+    QCOMPARE(form->spWaterLevel->text(), QString("-4"));
+  }
+
+  void target_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("format");
+    using F = terrabrick::ModelFormat;
+    QTest::newRow("LGO filter") << "/d/m" << kLgoFilter << "/d/m.LGO" << int(F::Lgo);
+    QTest::newRow("all files") << "/d/m" << "All Files (*.*)" << "/d/m.LGO" << int(F::Lgo);
+    QTest::newRow("LDraw filter") << "/d/m" << "LDraw Files (*.ldr)" << "/d/m.ldr" << int(F::LDraw);
+    QTest::newRow("parts list") << "/d/m" << "Parts list (*.csv)" << "/d/m.csv" << int(F::PartsCsv);
+    QTest::newRow("wanted list") << "/d/m" << "BrickLink wanted list (*.xml)" << "/d/m.xml"
+                                 << int(F::BrickLinkXml);
+    QTest::newRow("extension wins") << "/d/m.CSV" << kLgoFilter << "/d/m.CSV" << int(F::PartsCsv);
+    QTest::newRow("lower-case lgo") << "/d/m.lgo" << "LDraw Files (*.ldr)" << "/d/m.lgo"
+                                    << int(F::Lgo);
+    QTest::newRow("unknown extension") << "/d/m.txt" << "LDraw Files (*.ldr)" << "/d/m.txt"
+                                       << int(F::LDraw);
+    QTest::newRow("dotted folder") << "/d.ldr/m" << kLgoFilter << "/d.ldr/m.LGO" << int(F::Lgo);
+  }
+
+  void target() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(int, format);
+    const SaveTarget target = ResolveSaveTarget({typed, filter});
+    QCOMPARE(target.path, written);
+    QCOMPARE(int(target.format), format);
+  }
+
+  void replaceOnlyWhenConfirmed() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.LGO");
+    WriteAll(path, "old content");
+    FakeWorld world;
+    Answer(world, path);
+    world.replace = false;
+    auto form = MakeForm(world);
+    form->Button1->click();
+    form->Button5->click();
+    QCOMPARE(world.replaceQuestions, QStringList{path});
+    QCOMPARE(ReadAll(path), QByteArray("old content"));
+
+    world.replace = true;
+    form->Button5->click();
+    QCOMPARE(world.replaceQuestions.size(), 2);
+    QVERIFY(ReadAll(path).startsWith("B -16 -16 0 1 1 "));
+    QVERIFY(world.errors.empty());
+  }
+
+  // Cancel in the progress dialog: the old file stays, no partial file appears.
+  void cancelDuringSave() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.LGO");
+    WriteAll(path, "old content");
+    FakeWorld world;
+    world.progressDelayMs = 0;
+    Answer(world, path);
+    auto form = MakeForm(world);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->Button1->click();
+    form->sbBlock->setValue(0);
+    bool cancelled = false;
+    QTimer::singleShot(0, form.get(), [&] {
+      if (auto* progress = form->findChild<QProgressDialog*>()) {
+        cancelled = progress->isVisible();
+        progress->cancel();
+      }
+    });
+    form->Button5->click();
+    QVERIFY(cancelled);
+    QVERIFY(world.errors.empty());
+    QCOMPARE(ReadAll(path), QByteArray("old content"));
+    QCOMPARE(Entries(dir), QStringList{"old.LGO"});
+  }
+
+  void failuresShowInTheErrorBox() {
+    QTemporaryDir dir;
+    FakeWorld world;
+    Answer(world, dir.filePath("first.LGO"));
+    auto form = MakeForm(world);
+    form->Button5->click();  // flat grid before the first Generate
+    QCOMPARE(world.ErrorTexts(), QStringList{"Invalid floating point operation."});
+    QVERIFY(Entries(dir).isEmpty());
+
+    form->Button1->click();
+    Answer(world, dir.filePath("missing/folder/m.LGO"));
+    form->Button5->click();
+    QCOMPARE(world.errors.size(), std::size_t(2));
+    QVERIFY(world.errors[1].text.contains("missing/folder/m.LGO"));
+    QVERIFY(world.errors[1].text.endsWith('.'));
+    QVERIFY(Entries(dir).isEmpty());
+  }
+};
+
+QTEST_MAIN(SaveTest)
+#include "tst_Save.moc"
