@@ -1,23 +1,43 @@
 #include "export/ModelExport.h"
 
+#include <filesystem>
+
 #include "export/BrickModel.h"
+#include "export/LDrawWriter.h"
 #include "export/LgoWriter.h"
+#include "export/PartsList.h"
 #include "export/SafeFile.h"
-#include "terrain/Arithmetic.h"
 
 namespace terrabrick {
 
 void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
                const std::string& path, SaveProgress* progress) {
   SafeFile file(path);
+  const auto build = [&](ElementSink& sink) {
+    BuildBrickModel(grid, settings.params, settings.Fill, sink, progress);
+  };
   switch (format) {
     case ModelFormat::Lgo: {
       LgoSink sink(file);
-      BuildBrickModel(grid, settings.params, settings.Fill, sink, progress);
+      build(sink);
       break;
     }
-    default:
-      throw TerrainError("This file format cannot be written yet");
+    case ModelFormat::LDraw: {
+      WriteLDrawHeader(file, std::filesystem::path(path).filename().string());
+      LDrawSink sink(file, settings.exactColours);
+      build(sink);
+      break;
+    }
+    case ModelFormat::PartsCsv:
+    case ModelFormat::BrickLinkXml: {
+      PartsCount counts;
+      build(counts);
+      if (format == ModelFormat::PartsCsv)
+        WritePartsCsv(file, counts);
+      else
+        WriteBrickLinkXml(file, counts);
+      break;
+    }
   }
   file.Commit();
 }

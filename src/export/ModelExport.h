@@ -16,7 +16,7 @@ enum class ModelFormat { Lgo, LDraw, PartsCsv, BrickLinkXml };
 struct SaveSettings {
   TerrainParams params;
   bool Fill = true;
-  bool exactColours = false;  // LDraw: keep the landscape's own colours
+  bool exactColours = false;  // LDraw: direct colours, not the nearest brick colours
 };
 
 void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
