@@ -115,6 +115,13 @@ std::size_t Slot(Colour colour, std::size_t slots) {
 std::span<const LDrawColour> LDrawPalette() { return kPalette; }
 
 std::size_t NearestLDrawColourIndex(Colour colour) {
+  // CIELAB bends the hue of a deep pure blue towards violet: the sea would
+  // come out Medium Lilac. It is built in Blue, the nearest of the blues.
+  constexpr std::int32_t kSeaCode = 1;
+  if (colour == kWaterColour) {
+    for (std::size_t k = 0; k < kPalette.size(); ++k)
+      if (kPalette[k].code == kSeaCode) return k;
+  }
   static const std::array<Lab, kPalette.size()> paletteLab = PaletteLab();
   const Lab c = ToLab(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
   std::size_t best = 0;

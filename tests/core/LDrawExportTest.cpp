@@ -163,7 +163,7 @@ TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
     std::int32_t code;
   };
   const Band bands[] = {
-      {-5, 1, 85},      // water (0, 0, 128): Medium Lilac, the nearest in CIELAB
+      {-5, 1, 1},       // water (0, 0, 128): Blue, not the violet CIELAB finds
       {2, 4, 115},      // light sand: Medium Lime
       {5, 15, 330},     // sand: Olive Green
       {16, 19, 28},     // dark sand: Dark Tan
