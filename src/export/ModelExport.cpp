@@ -7,9 +7,8 @@
 
 namespace terrabrick {
 
-void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
-               const std::string& path, SaveProgress* progress) {
-  SafeFile file(path);
+void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+                SafeFile& file, SaveProgress* progress) {
   switch (format) {
     case ModelFormat::Lgo: {
       LgoSink sink(file);
@@ -19,6 +18,12 @@ void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat
     default:
       throw TerrainError("This file format cannot be written yet");
   }
+}
+
+void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+               const std::string& path, SaveProgress* progress) {
+  SafeFile file(path);
+  WriteModel(grid, settings, format, file, progress);
   file.Commit();
 }
 
