@@ -10,9 +10,8 @@
 
 namespace terrabrick {
 
-void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
-               const std::string& path, SaveProgress* progress) {
-  SafeFile file(path);
+void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+                SafeFile& file, SaveProgress* progress) {
   const auto build = [&](ElementSink& sink) {
     BuildBrickModel(grid, settings.params, settings.Fill, sink, progress);
   };
@@ -23,7 +22,7 @@ void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat
       break;
     }
     case ModelFormat::LDraw: {
-      WriteLDrawHeader(file, std::filesystem::path(path).filename().string());
+      WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
       LDrawSink sink(file, settings.exactColours);
       build(sink);
       break;
@@ -39,6 +38,12 @@ void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat
       break;
     }
   }
+}
+
+void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+               const std::string& path, SaveProgress* progress) {
+  SafeFile file(path);
+  WriteModel(grid, settings, format, file, progress);
   file.Commit();
 }
 
