@@ -1,35 +1,24 @@
 #include "export/LgoWriter.h"
 
-#include <charconv>
-#include <cstring>
+#include "export/LineText.h"
 
 namespace terrabrick {
 
 namespace {
 // Longest line: four numbers of at most 11 characters and the fixed fields.
 constexpr std::size_t kMaxLine = 96;
-
-char* Number(char* out, long long value) {
-  return std::to_chars(out, out + 12, value).ptr;
-}
-
-char* Text(char* out, const char* text) {
-  const std::size_t n = std::strlen(text);
-  std::memcpy(out, text, n);
-  return out + n;
-}
 }  // namespace
 
 std::size_t FormatLgoLine(const BrickElement& element, char* out) {
-  char* p = Text(out, "B ");
-  p = Number(p, element.r);
+  char* p = AppendText(out, "B ");
+  p = AppendNumber(p, element.r);
   *p++ = ' ';
-  p = Number(p, element.s);
+  p = AppendNumber(p, element.s);
   *p++ = ' ';
-  p = Number(p, element.z);
-  p = Text(p, element.brick ? " 1 1 3 " : " 1 1 1 ");
-  p = Number(p, element.colour);
-  p = Text(p, " 1 0 0 0 0\r\n");
+  p = AppendNumber(p, element.z);
+  p = AppendText(p, element.brick ? " 1 1 3 " : " 1 1 1 ");
+  p = AppendNumber(p, element.colour);
+  p = AppendText(p, " 1 0 0 0 0\r\n");
   return static_cast<std::size_t>(p - out);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/TerrainParams.h"
+#include "export/SafeFile.h"
 #include "export/SaveProgress.h"
 #include "terrain/HeightGrid.h"
 
@@ -16,8 +17,13 @@ enum class ModelFormat { Lgo, LDraw, PartsCsv, BrickLinkXml };
 struct SaveSettings {
   TerrainParams params;
   bool Fill = true;
-  bool exactColours = false;  // LDraw: keep the landscape's own colours
+  bool exactColours = false;  // LDraw: direct colours, not the nearest brick colours
 };
+
+// Writes the model into an open file and leaves the commit to the caller, so
+// that several files can be put in place together once all are written.
+void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+                SafeFile& file, SaveProgress* progress = nullptr);
 
 void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
                const std::string& path, SaveProgress* progress = nullptr);

@@ -41,14 +41,17 @@ std::string TempNameBeside(const std::string& target) {
 
 }  // namespace
 
-SafeFile::SafeFile(const std::string& path) : path_(path), target_(ResolveLinks(path)) {
+SafeFile::SafeFile(const std::string& path) : path_(path), target_(path) {
+  // Judged through the links before they are resolved by name: /dev/stdout
+  // leads to /proc/self/fd/1, whose link text ("pipe:[...]") names no file.
   struct stat existing {};
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) Fail("Cannot create file", errno);
     return;
   }
+  target_ = ResolveLinks(path);
   // Created with 0666 so the umask applies as it would to the file itself.
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temp_ = TempNameBeside(target_);

@@ -23,6 +23,7 @@ class SafeFile {
   // Flushes, closes and puts the file in place.
   void Commit();
 
+  const std::string& Path() const { return path_; }
   const std::string& Target() const { return target_; }
 
  private:

@@ -1,0 +1,56 @@
+// GenerateHeights beside a baseline that only makes the same number of
+// GaussianSource draws: the generator's own work should stay within 1.5x of
+// its draws.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "terrain/Terrain.h"
+
+using namespace terrabrick;
+
+namespace {
+
+constexpr std::int32_t kSeed = 12345;
+
+// Counts the Gaussian draws of one generation by replaying the random source
+// from the same seed until it reaches the state the generation left.
+std::int64_t CountGaussianDraws(bool Addition) {
+  Terrain terrain;
+  terrain.Generate(kSeed, Addition, 1.0f);
+  RandomSource replay;
+  replay.SetSeed(kSeed);
+  std::int64_t draws = 0;
+  while (replay.RandomSeed() != terrain.Random().RandomSeed() && draws < 1000000) {
+    replay.GaussianSource();
+    ++draws;
+  }
+  return draws;
+}
+
+void BM_GenerateHeights(benchmark::State& state) {
+  const bool Addition = state.range(0) != 0;
+  Terrain terrain;
+  for (auto _ : state) {
+    terrain.Generate(kSeed, Addition, 1.0f);
+    benchmark::DoNotOptimize(terrain.Grid().cells.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["draws"] = static_cast<double>(CountGaussianDraws(Addition));
+}
+
+void BM_GaussianDrawsOnly(benchmark::State& state) {
+  const std::int64_t draws = CountGaussianDraws(state.range(0) != 0);
+  RandomSource random;
+  for (auto _ : state) {
+    random.SetSeed(kSeed);
+    for (std::int64_t n = 0; n < draws; ++n) benchmark::DoNotOptimize(random.GaussianSource());
+  }
+  state.counters["draws"] = static_cast<double>(draws);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GenerateHeights)->ArgName("Addition")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GaussianDrawsOnly)->ArgName("Addition")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

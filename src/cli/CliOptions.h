@@ -1,0 +1,55 @@
+#pragma once
+// The command line of terrabrick-cli: what to generate and which files to
+// write. Every option is optional; the defaults are the window's start-up
+// values.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/ModelExport.h"
+
+namespace terrabrick {
+
+// The decimal separator of the command line, whatever the locale says.
+inline constexpr char kCliDecimalSeparator = '.';
+
+// Bad usage: an unknown option, a missing or malformed value. Exit code 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What kind of file an output option writes.
+enum class OutputKind { Heights, Model };
+
+struct CliOutput {
+  OutputKind kind;
+  ModelFormat format;  // for OutputKind::Model
+  std::string path;
+};
+
+struct CliOptions {
+  // Converted only when the run starts, as the window does: a text that does
+  // not convert is a failure of the run (exit 1), not bad usage.
+  std::string seedText = "0";
+  std::string smoothnessText = "1.0";
+  bool Addition = false;
+  bool generate = true;
+  int turns = 0;  // quarter turns after generating, 0 or more
+  SaveSettings save;
+  std::vector<CliOutput> outputs;  // in the order given
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments after the program name. Throws UsageError for bad
+// usage and TerrainError for a divisor beyond the single range.
+CliOptions ParseCliOptions(const std::vector<std::string_view>& args);
+
+// The --help text, one line per option.
+std::string UsageText();
+
+}  // namespace terrabrick

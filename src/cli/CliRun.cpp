@@ -1,0 +1,82 @@
+#include "CliRun.h"
+
+#include <memory>
+#include <ostream>
+
+#include "export/HeightsFile.h"
+#include "export/SafeFile.h"
+#include "terrain/Terrain.h"
+#include "terrain/TextConversion.h"
+
+namespace terrabrick {
+
+namespace {
+
+constexpr int kTurnsToComeRound = 4;
+
+void WriteOutput(const CliOutput& output, const CliOptions& options, const HeightGrid& grid,
+                 SafeFile& file) {
+  switch (output.kind) {
+    case OutputKind::Heights:
+      WriteHeights(grid, file);
+      break;
+    case OutputKind::Model:
+      WriteModel(grid, options.save, output.format, file);
+      break;
+  }
+}
+
+}  // namespace
+
+void RunCli(const CliOptions& options) {
+  // Both texts are converted even when nothing is generated, as in the window.
+  const std::int32_t seed = TextToInt(options.seedText);
+  const float smoothness = StoreSingle(TextToFloat(options.smoothnessText, kCliDecimalSeparator));
+
+  const auto terrain = std::make_unique<Terrain>();
+  if (options.generate) terrain->Generate(seed, options.Addition, smoothness);
+  // Four turns bring every cell back bit for bit.
+  for (int k = 0; k < options.turns % kTurnsToComeRound; ++k) terrain->Turn();
+
+  // Every file is opened before any is written, and none is put in place
+  // before all are written: a failure anywhere leaves every target as it was.
+  std::vector<std::unique_ptr<SafeFile>> files;
+  for (const CliOutput& output : options.outputs)
+    files.push_back(std::make_unique<SafeFile>(output.path));
+  for (std::size_t k = 0; k < files.size(); ++k)
+    WriteOutput(options.outputs[k], options, terrain->Grid(), *files[k]);
+  for (const auto& file : files) file->Commit();
+}
+
+int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+  CliOptions options;
+  try {
+    options = ParseCliOptions(args);
+  } catch (const UsageError& e) {
+    err << "terrabrick-cli: " << e.what() << "\nTry 'terrabrick-cli --help' for more information.\n";
+    return 2;
+  } catch (const TerrainError& e) {
+    err << e.Shown() << "\n";
+    return 1;
+  }
+  if (options.help) {
+    out << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    out << "terrabrick-cli " << TERRABRICK_VERSION << "\n";
+    return 0;
+  }
+  try {
+    RunCli(options);
+  } catch (const TerrainError& e) {
+    err << e.Shown() << "\n";
+    return 1;
+  } catch (const std::exception& e) {  // out of memory and the like
+    err << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace terrabrick

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/BrickModel.h"
+#include "export/LgoWriter.h"
+
+using namespace terrabrick;
+
+namespace {
+
+struct CollectSink : ElementSink {
+  std::vector<BrickElement> elements;
+  void Put(const BrickElement& element) override { elements.push_back(element); }
+
+  // "b0 p3 p4": kind and z of each element, in order.
+  std::string Stack() const {
+    std::string text;
+    for (const BrickElement& e : elements)
+      text += (text.empty() ? "" : " ") + std::string(e.brick ? "b" : "p") + std::to_string(e.z);
+    return text;
+  }
+};
+
+std::string LgoLine(const BrickElement& element) {
+  char line[96];
+  return std::string(line, FormatLgoLine(element, line));
+}
+
+// A grid whose range is -127 .. 128 (set in two inner cells away from the
+// sampled corners), so that a cell of height -L has level L exactly.
+class LevelGrid : public ::testing::Test {
+ protected:
+  LevelGrid() {
+    grid.at(50, 51) = -127.0f;
+    grid.at(61, 60) = 128.0f;
+  }
+  void SetLevel(int row, int column, int level) { grid.at(row, column) = static_cast<float>(-level); }
+
+  CollectSink Build(const TerrainParams& params, bool Fill) {
+    CollectSink sink;
+    BuildBrickModel(grid, params, Fill, sink);
+    return sink;
+  }
+
+  HeightGrid grid;
+};
+
+constexpr Colour kGrass30 = 0x006F00;   // level 30 at water level 1, sand width 20
+constexpr Colour kRock100 = 0x888888;   // level 100
+
+}  // namespace
+
+TEST(StackColumn, FillOnAndOffForEachHeight) {
+  struct Case {
+    int H;
+    const char* filled;
+    const char* top;
+  };
+  const Case cases[] = {
+      {-2, "", ""},
+      {-1, "", ""},
+      {0, "p0", "p0"},
+      {1, "p0 p1", "p1"},
+      {2, "p0 p1 p2", "p2"},
+      {3, "b0 p3", "b0 p3"},
+      {4, "b0 p3 p4", "b0 p4"},
+      {5, "b0 p3 p4 p5", "b0 p5"},
+      {6, "b0 b3 p6", "b3 p6"},
+      {7, "b0 b3 p6 p7", "b3 p7"},
+  };
+  for (const Case& c : cases) {
+    for (bool Fill : {true, false}) {
+      CollectSink sink;
+      StackColumn(-3, 5, c.H, 0x123456, Fill, sink);
+      EXPECT_EQ(sink.Stack(), Fill ? c.filled : c.top) << "H " << c.H << " Fill " << Fill;
+      for (const BrickElement& e : sink.elements) {
+        EXPECT_EQ(e.r, -3);
+        EXPECT_EQ(e.s, 5);
+        EXPECT_EQ(e.colour, 0x123456u);
+      }
+    }
+  }
+}
+
+TEST(StackColumn, TallestStackStopsAtTheIntegerLimit) {
+  // The last plate's z + 1 leaves the 32-bit range: checked, not wrapped.
+  CollectSink sink;
+  EXPECT_THROW(StackColumn(0, 0, 2147483647, 0, false, sink), TerrainError);
+}
+
+TEST(FormatLgoLine, FieldsAndLineEnd) {
+  EXPECT_EQ(LgoLine({-16, -16, 0, false, 8388608}), "B -16 -16 0 1 1 1 8388608 1 0 0 0 0\r\n");
+  EXPECT_EQ(LgoLine({63, -64, 96, true, 0x888888}), "B 63 -64 96 1 1 3 8947848 1 0 0 0 0\r\n");
+  EXPECT_EQ(LgoLine({-2147483647 - 1, 2147483647, -2147483647 - 1, true, 0xFFFFFFFFu}),
+            "B -2147483648 2147483647 -2147483648 1 1 3 4294967295 1 0 0 0 0\r\n");
+}
+
+TEST_F(LevelGrid, DefaultSettingsWaterCellIsOnePlate) {
+  const CollectSink sink = Build(TerrainParams{}, true);
+  // Every cell sampled at step 4 is level 0, water: 32 x 32 single plates.
+  ASSERT_EQ(sink.elements.size(), 32u * 32u);
+  EXPECT_EQ(LgoLine(sink.elements.front()), "B -16 -16 0 1 1 1 8388608 1 0 0 0 0\r\n");
+  EXPECT_EQ(LgoLine(sink.elements.back()), "B 15 15 0 1 1 1 8388608 1 0 0 0 0\r\n");
+  for (std::size_t k = 0; k < sink.elements.size(); ++k) {
+    EXPECT_EQ(sink.elements[k].r, -16 + static_cast<int>(k / 32));
+    EXPECT_EQ(sink.elements[k].s, -16 + static_cast<int>(k % 32));
+  }
+}
+
+TEST_F(LevelGrid, PositionZeroWalksRow127FirstAndEndsAtColumn127InClassColour) {
+  SetLevel(127, 0, 30);   // first column: grass, H = 30 / 7 = 4
+  SetLevel(0, 127, 100);  // last column: rock, H = 14; no edge grey here
+  TerrainParams params;
+  params.blockPosition = 0;
+  const CollectSink sink = Build(params, true);
+
+  // Every cell is sampled: one plate each, but 3 and 7 elements for the two
+  // set here and 7 for the range's level-127 cell.
+  ASSERT_EQ(sink.elements.size(), 128u * 128u + 2 + 6 + 6);
+  CollectSink first, last;
+  first.elements.assign(sink.elements.begin(), sink.elements.begin() + 3);
+  last.elements.assign(sink.elements.end() - 7, sink.elements.end());
+  EXPECT_EQ(first.Stack(), "b0 p3 p4");
+  EXPECT_EQ(last.Stack(), "b0 b3 b6 b9 p12 p13 p14");
+  for (const BrickElement& e : first.elements) {
+    EXPECT_EQ(e.r, -64);
+    EXPECT_EQ(e.s, -64);
+    EXPECT_EQ(e.colour, kGrass30);
+  }
+  for (const BrickElement& e : last.elements) {
+    EXPECT_EQ(e.r, 63);
+    EXPECT_EQ(e.s, 63);
+    EXPECT_EQ(e.colour, kRock100);
+  }
+}
+
+TEST_F(LevelGrid, PositionSevenWritesTheOneColumnOfRow127Column0) {
+  SetLevel(127, 0, 30);
+  SetLevel(0, 0, 100);  // neither this corner nor any other cell is sampled
+  TerrainParams params;
+  params.blockPosition = 7;
+  const CollectSink sink = Build(params, true);
+  EXPECT_EQ(sink.Stack(), "b0 p3 p4");
+  for (const BrickElement& e : sink.elements) {
+    EXPECT_EQ(e.r, 0);
+    EXPECT_EQ(e.s, 0);
+    EXPECT_EQ(e.colour, kGrass30);
+  }
+}
+
+TEST_F(LevelGrid, StackHeightFromSteepnessAndWaterLevel) {
+  struct Case {
+    int level;
+    std::int32_t waterLevel;
+    std::int32_t steepness;
+    const char* filled;
+    const char* top;
+  };
+  const Case cases[] = {
+      // Steepness 16 divides by 1: H is the level itself.
+      {100, 1, 16, nullptr, "b96 p100"},
+      // Steepness 1 divides by 16: H = 100 div 16 = 6.
+      {100, 1, 1, "b0 b3 p6", "b3 p6"},
+      // Land below a negative water level: H = -5 div 7 = 0, truncated toward zero.
+      {-5, -20, 10, "p0", "p0"},
+      // Water at level -20: H = -2, nothing in either mode.
+      {-30, -20, 10, "", ""},
+  };
+  for (const Case& c : cases) {
+    SetLevel(127, 0, c.level);
+    TerrainParams params;
+    params.blockPosition = 7;
+    params.waterLevel = c.waterLevel;
+    params.steepness = c.steepness;
+    if (c.filled) {
+      EXPECT_EQ(Build(params, true).Stack(), c.filled) << c.level;
+    }
+    EXPECT_EQ(Build(params, false).Stack(), c.top) << c.level;
+  }
+  // Level 100 at steepness 16 with Fill: 33 bricks and plates 99 and 100.
+  SetLevel(127, 0, 100);
+  TerrainParams params;
+  params.blockPosition = 7;
+  params.steepness = 16;
+  const CollectSink sink = Build(params, true);
+  ASSERT_EQ(sink.elements.size(), 35u);
+  EXPECT_EQ(sink.elements[32].z, 96);
+  EXPECT_TRUE(sink.elements[32].brick);
+  EXPECT_EQ(sink.elements[34].z, 100);
+}
+
+TEST(BuildBrickModel, FlatFieldFailsBeforeAnyElement) {
+  const HeightGrid flat;
+  CollectSink sink;
+  try {
+    BuildBrickModel(flat, TerrainParams{}, true, sink);
+    ADD_FAILURE() << "no error";
+  } catch (const TerrainError& e) {
+    EXPECT_STREQ(e.what(), "Invalid floating point operation");
+  }
+  EXPECT_TRUE(sink.elements.empty());
+}

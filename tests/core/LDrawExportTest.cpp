@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/Classification.h"
+#include "export/LDrawPalette.h"
+#include "export/LDrawWriter.h"
+#include "export/ModelExport.h"
+#include "export/PartsList.h"
+#include "terrain/Generator.h"
+#include "terrain/RandomSource.h"
+
+using namespace terrabrick;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Line(const BrickElement& element, LDrawColourCode colour) {
+  char out[kMaxLDrawLine];
+  return std::string(out, FormatLDrawLine(element, colour, out));
+}
+
+class Collect : public ElementSink {
+ public:
+  void Put(const BrickElement& element) override { elements.push_back(element); }
+  std::vector<BrickElement> elements;
+};
+
+// A scratch folder per test, removed afterwards.
+class LDrawFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("terrabrick-ldraw-" + std::string(::testing::UnitTest::GetInstance()
+                                                  ->current_test_info()
+                                                  ->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Save(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+                   const std::string& name) {
+    const std::string path = (dir_ / name).string();
+    SaveModel(grid, settings, format, path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+};
+
+// Splits on CR LF; fails the test on a bare LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(lines.back().find('\n'), std::string::npos) << lines.back();
+  }
+  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  return lines;
+}
+
+HeightGrid Landscape(std::int32_t seed) {
+  HeightGrid grid;
+  RandomSource random;
+  random.SetSeed(seed);
+  GenerateHeights(grid, random, false, 1.0f, 1.0f);
+  return grid;
+}
+
+// A range of 255 units makes a cell's level exactly -h, for choosing levels.
+constexpr HeightRange kUnitRange{-127.0f, 128.0f};
+
+}  // namespace
+
+TEST(LDrawLine, PlacesBricksAndPlatesAtTheirTopFaces) {
+  struct Case {
+    BrickElement element;
+    LDrawColourCode colour;
+    const char* line;
+  };
+  const Case cases[] = {
+      // y = -8 x (z + height): a plate on the ground has its top at -8.
+      {{0, 0, 0, false, 0}, 2, "1 2 0 -8 0 1 0 0 0 1 0 0 0 1 3024.dat\r\n"},
+      {{0, 0, 0, true, 0}, 2, "1 2 0 -24 0 1 0 0 0 1 0 0 0 1 3005.dat\r\n"},
+      {{0, 0, 3, true, 0}, 2, "1 2 0 -48 0 1 0 0 0 1 0 0 0 1 3005.dat\r\n"},
+      {{0, 0, 3, false, 0}, 2, "1 2 0 -32 0 1 0 0 0 1 0 0 0 1 3024.dat\r\n"},
+      {{0, 0, 37, false, 0}, 2, "1 2 0 -304 0 1 0 0 0 1 0 0 0 1 3024.dat\r\n"},
+      // Rows run along -X, columns along -Z, 20 LDU apart.
+      {{-16, -16, 0, false, 0}, 85, "1 85 320 -8 320 1 0 0 0 1 0 0 0 1 3024.dat\r\n"},
+      {{15, 3, 6, true, 0}, 72, "1 72 -300 -72 -60 1 0 0 0 1 0 0 0 1 3005.dat\r\n"},
+      // Direct colours in hexadecimal, red first.
+      {{1, -1, 0, false, 0}, DirectColour(0x800000), "1 0x2000080 -20 -8 20 1 0 0 0 1 0 0 0 1 3024.dat\r\n"},
+      {{0, 0, 0, true, 0}, DirectColour(0x3CC2C2), "1 0x2C2C23C 0 -24 0 1 0 0 0 1 0 0 0 1 3005.dat\r\n"},
+      {{0, 0, 0, true, 0}, DirectColour(0xFFFFFF), "1 0x2FFFFFF 0 -24 0 1 0 0 0 1 0 0 0 1 3005.dat\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Line(c.element, c.colour), c.line);
+}
+
+TEST(LDrawLine, CoordinateOverflowIsAnError) {
+  const BrickElement high{0, 0, 300'000'000, true, 0};
+  EXPECT_THROW(Line(high, 0), TerrainError);
+}
+
+// The model seen from the top (+X right, +Z up the screen) shows the map
+// view's picture: grid rows run left to right, grid columns top to bottom.
+TEST(LDrawOrientation, TopViewShowsTheMapView) {
+  struct Corner {
+    const char* name;
+    int row, column;  // a cell sampled at block step 4
+    bool right, bottom;
+  };
+  const Corner corners[] = {{"top left", 3, 0, false, false},
+                            {"top right", 127, 0, true, false},
+                            {"bottom left", 3, 124, false, true},
+                            {"bottom right", 127, 124, true, true}};
+  for (const Corner& corner : corners) {
+    HeightGrid grid;
+    grid.at(corner.row, corner.column) = -1.0f;  // the one high cell, everything else sea
+    Collect model;
+    BuildBrickModel(grid, TerrainParams{}, false, model);
+    std::int32_t minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
+    LDrawPosition top{0, 0, 0};
+    for (const BrickElement& element : model.elements) {
+      const LDrawPosition at = PlaceInLDraw(element);
+      minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
+      minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
+      if (at.y < top.y) top = at;
+    }
+    SCOPED_TRACE(corner.name);
+    ASSERT_LT(top.y, -8);
+    EXPECT_EQ(top.x, corner.right ? maxX : minX);
+    EXPECT_EQ(top.z, corner.bottom ? minZ : maxZ);
+  }
+}
+
+TEST(LDrawPalette, EveryPaletteColourIsItsOwnNearest) {
+  const auto palette = LDrawPalette();
+  for (std::size_t k = 0; k < palette.size(); ++k) {
+    const std::uint32_t rgb = palette[k].rgb;
+    const Colour colour = MakeColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+    EXPECT_EQ(NearestLDrawColourIndex(colour), k) << palette[k].name;
+  }
+}
+
+// The class colours at the default settings (water level 1, sand width 20,
+// divisor 1) and the brick colours they become, level by level.
+TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
+  struct Band {
+    std::int32_t firstLevel, lastLevel;
+    std::int32_t code;
+  };
+  const Band bands[] = {
+      {-5, 1, 1},       // water (0, 0, 128): Blue, not the violet CIELAB finds
+      {2, 4, 115},      // light sand: Medium Lime
+      {5, 15, 330},     // sand: Olive Green
+      {16, 19, 28},     // dark sand: Dark Tan
+      {20, 21, 72},     // darkest sand: Dark Bluish Grey
+      {22, 57, 2},      // the whole grass ramp: Green
+      {58, 67, 0},      // dark rock: Black
+      {68, 99, 72},     // Dark Bluish Grey
+      {100, 124, 71},   // Light Bluish Grey
+      {125, 133, 323},  // Light Aqua
+      {134, 149, 151},  // Very Light Bluish Grey
+      {150, 200, 15},   // the top of the ramp: White
+  };
+  LDrawColourMatcher matcher;
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the cache
+    for (const Band& band : bands) {
+      for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
+        const CellClass cell = ClassifyCell(static_cast<float>(-level), kUnitRange, 1, 20, 1.0f);
+        EXPECT_EQ(matcher.Nearest(cell.colour).code, band.code)
+            << "level " << level << " colour " << std::hex << cell.colour;
+      }
+    }
+  }
+}
+
+TEST(LDrawPalette, MatcherAgreesWithTheDirectSearchBeyondItsRoom) {
+  // More distinct colours than the cache holds: later ones are matched afresh.
+  LDrawColourMatcher matcher;
+  for (int pass = 0; pass < 2; ++pass)
+    for (Colour c = 0; c < 0x1000000; c += 8191)  // 2049 colours
+      ASSERT_EQ(matcher.Index(c), NearestLDrawColourIndex(c)) << std::hex << c;
+}
+
+TEST_F(LDrawFiles, HeaderNamesTheFileAndEveryLineEndsInCrLf) {
+  const HeightGrid grid = Landscape(5);
+  const std::string text = Save(grid, SaveSettings{}, ModelFormat::LDraw, "island.ldr");
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "0 terrabrick landscape");
+  EXPECT_EQ(lines[1], "0 Name: island.ldr");
+  EXPECT_EQ(lines[2], "0 Author: terrabrick");
+  for (std::size_t k = 3; k < lines.size(); ++k) ASSERT_EQ(lines[k].rfind("1 ", 0), 0u) << lines[k];
+}
+
+TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
+  // Line for line, the LDraw model holds the LGO file's elements.
+  const HeightGrid grid = Landscape(11);
+  for (const bool fill : {true, false}) {
+    SaveSettings settings;
+    settings.Fill = fill;
+    settings.exactColours = true;
+    const std::vector<std::string> lgo = Lines(Save(grid, settings, ModelFormat::Lgo, "m.lgo"));
+    const std::vector<std::string> ldr = Lines(Save(grid, settings, ModelFormat::LDraw, "m.ldr"));
+    ASSERT_EQ(ldr.size(), lgo.size() + 3);
+    for (std::size_t k = 0; k < lgo.size(); ++k) {
+      std::istringstream in(lgo[k]);
+      std::string b;
+      BrickElement e{};
+      std::int32_t one1, one2, height;
+      in >> b >> e.r >> e.s >> e.z >> one1 >> one2 >> height >> e.colour;
+      e.brick = height == 3;
+      ASSERT_EQ(ldr[k + 3] + "\r\n", Line(e, DirectColour(e.colour))) << lgo[k];
+    }
+  }
+}
+
+// The parts lists count exactly the model's elements, part by part and colour
+// by colour, at several block sizes, with Fill on and off.
+TEST_F(LDrawFiles, PartsListsCountTheModel) {
+  const HeightGrid grid = Landscape(3);
+  for (const int position : {0, 2, 5}) {
+    for (const bool fill : {true, false}) {
+      SCOPED_TRACE("position " + std::to_string(position) + (fill ? " fill" : " no fill"));
+      SaveSettings settings;
+      settings.params.blockPosition = position;
+      settings.Fill = fill;
+      // (part, LDraw code) -> count, from the model file
+      std::map<std::pair<std::string, std::int32_t>, std::uint64_t> model;
+      std::uint64_t modelTotal = 0;
+      for (const std::string& line : Lines(Save(grid, settings, ModelFormat::LDraw, "m.ldr"))) {
+        if (line[0] != '1') continue;
+        std::istringstream in(line);
+        std::string type, part, skip;
+        std::int32_t code;
+        in >> type >> code;
+        for (int k = 0; k < 12; ++k) in >> skip;
+        in >> part;
+        ++model[{part.substr(0, part.find('.')), code}];
+        ++modelTotal;
+      }
+      ASSERT_GT(modelTotal, 0u);
+
+      const std::vector<std::string> csv =
+          Lines(Save(grid, settings, ModelFormat::PartsCsv, "m.csv"));
+      ASSERT_FALSE(csv.empty());
+      EXPECT_EQ(csv[0], "Part,Description,Colour code,Colour name,Quantity");
+      std::uint64_t csvTotal = 0;
+      std::vector<std::pair<std::string, std::int32_t>> order;
+      for (std::size_t k = 1; k < csv.size(); ++k) {
+        std::vector<std::string> field;
+        std::istringstream in(csv[k]);
+        for (std::string f; std::getline(in, f, ',');) field.push_back(f);
+        ASSERT_EQ(field.size(), 5u) << csv[k];
+        const std::pair key{field[0], std::stoi(field[2])};
+        EXPECT_EQ(std::stoull(field[4]), model[key]) << csv[k];
+        EXPECT_EQ(field[1], field[0] == "3005" ? "Brick 1 x 1" : "Plate 1 x 1");
+        csvTotal += std::stoull(field[4]);
+        order.push_back(key);
+      }
+      EXPECT_EQ(csvTotal, modelTotal);
+      EXPECT_EQ(order.size(), model.size());
+      EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+
+      const std::vector<std::string> xml =
+          Lines(Save(grid, settings, ModelFormat::BrickLinkXml, "m.xml"));
+      ASSERT_EQ(xml.size(), csv.size() + 1);
+      EXPECT_EQ(xml.front(), "<INVENTORY>");
+      EXPECT_EQ(xml.back(), "</INVENTORY>");
+      std::uint64_t xmlTotal = 0;
+      for (std::size_t k = 1; k + 1 < xml.size(); ++k) {
+        const std::string& item = xml[k];
+        const auto field = [&item](const std::string& tag) {
+          const std::size_t open = item.find("<" + tag + ">") + tag.size() + 2;
+          return item.substr(open, item.find("</" + tag + ">") - open);
+        };
+        EXPECT_EQ(field("ITEMTYPE"), "P");
+        const auto palette = LDrawPalette();
+        const auto colour = std::find_if(palette.begin(), palette.end(), [&](const LDrawColour& c) {
+          return c.code == order[k - 1].second;
+        });
+        ASSERT_NE(colour, palette.end());
+        EXPECT_EQ(field("ITEMID"), order[k - 1].first);
+        EXPECT_EQ(std::stoi(field("COLOR")), colour->brickLinkId);
+        xmlTotal += std::stoull(field("MINQTY"));
+      }
+      EXPECT_EQ(xmlTotal, modelTotal);
+    }
+  }
+}
