@@ -139,6 +139,40 @@ class SaveTest : public QObject {
     QCOMPARE(int(target.format), format);
   }
 
+  void eachFilterWritesItsFormat_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    using F = terrabrick::ModelFormat;
+    QTest::newRow("LGO") << kLgoFilter << "m.LGO" << int(F::Lgo);
+    QTest::newRow("LDraw") << "LDraw Files (*.ldr)" << "m.ldr" << int(F::LDraw);
+    QTest::newRow("parts list") << "Parts list (*.csv)" << "m.csv" << int(F::PartsCsv);
+    QTest::newRow("wanted list") << "BrickLink wanted list (*.xml)" << "m.xml"
+                                 << int(F::BrickLinkXml);
+  }
+
+  void eachFilterWritesItsFormat() {
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QTemporaryDir dir;
+    FakeWorld world;
+    Answer(world, dir.filePath("m"), filter);
+    auto form = MakeForm(world);
+    form->Button1->click();
+    form->Button5->click();
+    QVERIFY(world.errors.empty());
+    QCOMPARE(Entries(dir), QStringList{file});
+    // Written again directly under the same name, the file is the same.
+    const QString direct = dir.filePath("direct/" + file);
+    QVERIFY(QDir(dir.path()).mkdir("direct"));
+    terrabrick::SaveModel(form->Landscape().Grid(), terrabrick::SaveSettings{},
+                          terrabrick::ModelFormat(format), direct.toStdString());
+    QByteArray expected = ReadAll(direct);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(ReadAll(dir.filePath(file)), expected);
+  }
+
   void replaceOnlyWhenConfirmed() {
     QTemporaryDir dir;
     const QString path = dir.filePath("old.LGO");
