@@ -310,7 +310,8 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (!fitted_ && isVisible()) FitOuterSize();
+  // The window manager's frame shows up as a difference of the two sizes.
+  if (!fitted_ && isVisible() && frameGeometry().size() != size()) FitOuterSize();
 }
 
 // The frame's size is known only once the window manager has framed the
