@@ -1,0 +1,81 @@
+// One full redraw (map and isometric view) at every block position, beside a
+// baseline that only stores as many pixels as the redraw writes.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "display/Redraw.h"
+#include "terrain/Terrain.h"
+
+using namespace terrabrick;
+
+namespace {
+
+constexpr Colour kFace = 0xF0F0F0;
+
+// Counts the pixels a canvas of W x H would store, clipping as the image does.
+template <int W, int H>
+struct PixelCounter {
+  std::int64_t pixels = 0;
+  void Fill(Colour) { pixels += W * H; }
+  void SetPixel(int x, int y, Colour) { pixels += x >= 0 && x < W && y >= 0 && y < H; }
+  void VerticalLine(int x, int y, int yEnd, Colour) {
+    if (x >= 0 && x < W) pixels += ClipLineRows(y, yEnd, H).Count();
+  }
+};
+
+const Terrain& Landscape() {
+  static const Terrain terrain = [] {
+    Terrain t;
+    t.Generate(7, false, 1.0f);
+    return t;
+  }();
+  return terrain;
+}
+
+TerrainParams AtPosition(int P) {
+  TerrainParams params;
+  params.blockPosition = P;
+  return params;
+}
+
+std::int64_t PixelsWritten(int P) {
+  PixelCounter<MapImage::kWidth, MapImage::kHeight> map;
+  PixelCounter<IsoImage::kWidth, IsoImage::kHeight> iso;
+  DrawViews(Landscape().Grid(), AtPosition(P), kFace, map, iso);
+  return map.pixels + iso.pixels;
+}
+
+void BM_Redraw(benchmark::State& state) {
+  const int P = static_cast<int>(state.range(0));
+  static TerrainViews views(kFace);
+  for (auto _ : state) {
+    RedrawViews(Landscape().Grid(), AtPosition(P), views);
+    benchmark::ClobberMemory();
+  }
+  state.counters["pixels"] = static_cast<double>(PixelsWritten(P));
+}
+
+void BM_PixelStoresOnly(benchmark::State& state) {
+  const std::int64_t count = PixelsWritten(static_cast<int>(state.range(0)));
+  static IsoImage image(kFace);
+  Colour* pixels = const_cast<Colour*>(image.Data());
+  constexpr std::int64_t kSize = IsoImage::kWidth * IsoImage::kHeight;
+  for (auto _ : state) {
+    Colour colour = 0;
+    for (std::int64_t done = 0; done < count; done += kSize) {
+      const std::int64_t chunk = std::min(kSize, count - done);
+      for (std::int64_t n = 0; n < chunk; ++n) pixels[n] = colour;
+      ++colour;
+      benchmark::ClobberMemory();
+    }
+  }
+  state.counters["pixels"] = static_cast<double>(count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Redraw)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixelStoresOnly)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
