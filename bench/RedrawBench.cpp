@@ -75,7 +75,42 @@ void BM_PixelStoresOnly(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(count);
 }
 
+// The same count stored one pixel at a time, down the columns as the lines
+// run, through the image's clipped store.
+void BM_PixelStoresByColumn(benchmark::State& state) {
+  const std::int64_t count = PixelsWritten(static_cast<int>(state.range(0)));
+  static IsoImage image(kFace);
+  for (auto _ : state) {
+    std::int64_t left = count;
+    for (Colour colour = 0; left > 0; ++colour) {
+      for (int x = 0; x < IsoImage::kWidth && left > 0; ++x)
+        for (int y = 0; y < IsoImage::kHeight && left > 0; ++y, --left)
+          image.SetPixel(x, y, colour);
+      benchmark::ClobberMemory();
+    }
+  }
+  state.counters["pixels"] = static_cast<double>(count);
+}
+
+// The floor under every redraw: each position's two levels in extended
+// precision (the map cell and the mirrored cell), with no drawing at all.
+void BM_LevelsOnly(benchmark::State& state) {
+  const HeightGrid& grid = Landscape().Grid();
+  const TerrainParams params;
+  for (auto _ : state) {
+    const HeightRange range = ScanHeightRange(grid);
+    std::int64_t sum = 0;
+    for (int i = 0; i < kInnerSize; ++i)
+      for (int j = 0; j < kInnerSize; ++j)
+        sum += CellLevel(grid.at(i, j), range.Low, range.High, 1.0f) +
+               CellLevel(grid.at(kInnerSize - 1 - i, j), range.Low, range.High, params.divisor);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Redraw)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixelStoresOnly)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixelStoresByColumn)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelsOnly)->Unit(benchmark::kMicrosecond);

@@ -12,8 +12,8 @@ std::optional<IsoColumn> PlanIsoPosition(const HeightGrid& grid, HeightRange ran
                                          const TerrainParams& params, int i, int j) {
   const CellClass cell = ClassifyCell(grid.at(kInnerSize - 1 - i, j), range, params.waterLevel,
                                       params.sandWidth, params.divisor);
-  const int s = params.BlockStep();
-  if (i % s != 0 || j % s != 0) return std::nullopt;
+  // The step is a power of two: a multiple of it has no bits below it.
+  if (((i | j) & (params.BlockStep() - 1)) != 0) return std::nullopt;
   // The walk's last row and column are the picture's two front edges.
   const bool edge = i == kInnerSize - 1 || j == kInnerSize - 1;
   return IsoColumn{edge ? kEdgeGrey : cell.colour, ColumnHeight(cell, params.blockPosition),

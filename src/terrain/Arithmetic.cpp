@@ -18,32 +18,14 @@ void FailDivision(Extended numerator) {
   throw TerrainError(messages::kDivisionByZero);
 }
 
+void FailIntegerOverflow() { throw TerrainError(messages::kIntegerOverflow); }
+
 void FailTruncation(Extended value) {
   if (std::isnan(value) || std::isinf(value)) throw TerrainError(messages::kInvalidOperation);
-  throw TerrainError(messages::kIntegerOverflow);
+  FailIntegerOverflow();
 }
 
 }  // namespace detail
-
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) throw TerrainError(messages::kIntegerOverflow);
-  return r;
-}
-
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) throw TerrainError(messages::kIntegerOverflow);
-  return r;
-}
-
-std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) throw TerrainError(messages::kIntegerOverflow);
-  return r;
-}
-
-std::int32_t CheckedNeg(std::int32_t a) { return CheckedSub(0, a); }
 
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
   if (b == 0) throw TerrainError(messages::kIntegerDivisionByZero);

@@ -44,10 +44,11 @@ float StoreSingle(Extended value);
 inline void StoreSingle(float& dest, Extended value) { dest = StoreSingle(value); }
 
 namespace detail {
-// The failing ends of Divide and TruncToInt32, kept out of line so that the
-// inline fast paths stay small: every cell of a redraw goes through them.
+// The failing ends of the checked steps, kept out of line so that the inline
+// fast paths stay small: every cell of a redraw goes through them.
 [[noreturn]] void FailDivision(Extended numerator);
 [[noreturn]] void FailTruncation(Extended value);
+[[noreturn]] void FailIntegerOverflow();
 }  // namespace detail
 
 // Extended division with the run time's two division faults.
@@ -78,10 +79,29 @@ inline std::int32_t TruncToInt32(Extended value) {
 }
 
 // Overflow-checked signed 32-bit integer steps.
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
-std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
-std::int32_t CheckedNeg(std::int32_t a);
+inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]]
+    detail::FailIntegerOverflow();
+  return r;
+}
+
+inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]]
+    detail::FailIntegerOverflow();
+  return r;
+}
+
+inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]]
+    detail::FailIntegerOverflow();
+  return r;
+}
+
+inline std::int32_t CheckedNeg(std::int32_t a) { return CheckedSub(0, a); }
+
 // Signed division truncating toward zero.
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);
 
