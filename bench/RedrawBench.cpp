@@ -4,12 +4,30 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 
 #include "display/Redraw.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
+
+// Counts every allocation of the benchmark program, to show a redraw makes none.
+// GCC takes the malloc/free pair below for a mismatch once it is inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,8 +69,12 @@ std::int64_t PixelsWritten(int P) {
 void BM_Redraw(benchmark::State& state) {
   const int P = static_cast<int>(state.range(0));
   static TerrainViews views(kFace);
+  const HeightGrid& grid = Landscape().Grid();
+  const long before = allocations;
+  RedrawViews(grid, AtPosition(P), views);
+  state.counters["allocations"] = static_cast<double>(allocations - before);
   for (auto _ : state) {
-    RedrawViews(Landscape().Grid(), AtPosition(P), views);
+    RedrawViews(grid, AtPosition(P), views);
     benchmark::ClobberMemory();
   }
   state.counters["pixels"] = static_cast<double>(PixelsWritten(P));

@@ -244,3 +244,12 @@ TEST(RedrawViews, RedrawClearsTheEarlierPicture) {
     for (int x = 0; x < 289; ++x) differing += twice.iso.Pixel(x, y) != once.iso.Pixel(x, y);
   EXPECT_EQ(differing, 0);
 }
+
+TEST(RedrawViews, RejectsABlockPositionOutsideTheScrollBar) {
+  TerrainViews views(kFace);
+  for (int P : {-1, 8}) {
+    TerrainParams params;
+    params.blockPosition = P;
+    EXPECT_THROW(RedrawViews(HeightGrid{}, params, views), std::out_of_range) << P;
+  }
+}
