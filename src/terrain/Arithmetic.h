@@ -68,7 +68,8 @@ inline std::int32_t TruncToInt32(Extended value) {
   // A plain conversion switches the x87 control word twice, which costs more
   // than the rest of a cell's level. Instead: adding 1.5 x 2^63 leaves the
   // value rounded to a whole number (in the current mode) as the low bits of
-  // the significand; then step back toward zero where rounding went away.
+  // the significand (the x87 runs at its full 64-bit precision, as every
+  // landscape needs); then step back toward zero where rounding went away.
   const Extended shifted = value + 0x1.8p63L;
   std::uint64_t significand;
   std::memcpy(&significand, &shifted, sizeof significand);
