@@ -26,13 +26,14 @@ struct RecordingCanvas {
   void VerticalLine(int x, int y, int yEnd, Colour colour) { lines.push_back({x, y, yEnd, colour}); }
 };
 
-// Range -127 .. 128 is 255 wide, so a cell's level is simply -h. Everything
-// is water at the default water level 1 except the four corner cells.
+// Range -127 .. 128 is 255 wide, so a cell's level is simply -h. At the
+// default settings the four corner cells are grass of distinct heights, one
+// cell is rock and the rest is water: no natural colour is the edge grey.
 class IsoWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    grid.at(70, 70) = 128.0f;  // level -128
-    grid.at(71, 71) = -127.0f;  // level 127, rock
+    grid.at(70, 70) = 128.0f;   // level -128
+    grid.at(71, 71) = -127.0f;  // level 127, rock grey 190
     grid.at(127, 0) = -30.0f;
     grid.at(127, 127) = -33.0f;
     grid.at(0, 0) = -36.0f;

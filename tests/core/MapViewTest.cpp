@@ -26,8 +26,7 @@ TEST(GreyColour, ClampsBelowZeroAndAbove255) {
 
 TEST(MapView, RowsRunLeftToRightColumnsTopToBottom) {
   // Range -127 .. 128 is 255 wide, so a cell's grey is simply -h.
-  Terrain terrain;
-  HeightGrid& grid = terrain.Grid();
+  HeightGrid grid;
   grid.at(60, 60) = -127.0f;
   grid.at(61, 61) = 128.0f;
   grid.at(0, 127) = -100.0f;
