@@ -83,6 +83,8 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"--no-fill", "", "write only the top brick and top plate of each column",
      [](CliOptions& o, std::string_view, std::string_view) { o.save.Fill = false; }},
+    {"--map-png", "FILE", "write the map view as a PNG picture", AddOutput<OutputKind::MapPng>},
+    {"--iso-png", "FILE", "write the isometric view as a PNG picture", AddOutput<OutputKind::IsoPng>},
     {"--heights", "FILE", "write the 130 x 130 grid as float32 little-endian, row after row",
      AddOutput<OutputKind::Heights>},
     {"--lgo", "FILE", "write the brick model as an LGO file", AddOutput<OutputKind::Model>},

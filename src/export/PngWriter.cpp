@@ -88,16 +88,20 @@ class PngWriteStruct {
 
 }  // namespace
 
-void WritePng(const std::string& path, const Colour* pixels, int width, int height) {
+void WritePng(SafeFile& file, const Colour* pixels, int width, int height) {
   if (width <= 0 || height <= 0) throw TerrainError("Cannot write an empty picture");
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-  SafeFile file(path);
   PngSink sink{&file, nullptr, ""};
   PngWriteStruct writer(sink);
   if (!Encode(writer.png(), writer.info(), pixels, width, height, row.data())) {
     if (sink.writeError) std::rethrow_exception(sink.writeError);
-    throw TerrainError("Cannot write PNG \"" + path + "\": " + sink.message);
+    throw TerrainError("Cannot write PNG \"" + file.Path() + "\": " + sink.message);
   }
+}
+
+void WritePng(const std::string& path, const Colour* pixels, int width, int height) {
+  SafeFile file(path);
+  WritePng(file, pixels, width, height);
   file.Commit();
 }
 

@@ -9,6 +9,11 @@
 
 namespace terrabrick {
 
+class SafeFile;
+
+// Into an open file, leaving the commit to the caller.
+void WritePng(SafeFile& file, const Colour* pixels, int width, int height);
+
 // pixels: width x height colours 0x00BBGGRR, row after row, top row first.
 void WritePng(const std::string& path, const Colour* pixels, int width, int height);
 

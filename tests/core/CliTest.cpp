@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "TestFiles.h"
+#include "display/Redraw.h"
 #include "export/ModelExport.h"
+#include "export/PngWriter.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -82,7 +85,8 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   const CliResult result = Run(
       "--seed=-7 --smoothness 0.75 --addition --turns 5 --water-level -3 --sand-width 4 "
       "--divisor 0.01 --steepness 99 --block-position 3 --no-fill --lgo m.lgo --heights h.bin "
-      "--ldraw m.ldr --parts-csv m.csv --bricklink-xml m.xml --exact-colours");
+      "--ldraw m.ldr --parts-csv m.csv --bricklink-xml m.xml --exact-colours "
+      "--map-png map.png --iso-png iso.png");
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   Terrain terrain;
@@ -100,6 +104,14 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));
   EXPECT_EQ(ReadFile(folder / "m.csv"), CoreModel(terrain, settings, ModelFormat::PartsCsv));
   EXPECT_EQ(ReadFile(folder / "m.xml"), CoreModel(terrain, settings, ModelFormat::BrickLinkXml));
+
+  const auto views = std::make_unique<TerrainViews>(0xF0F0F0);
+  RedrawViews(terrain.Grid(), settings.params, *views);
+  ScratchFolder core;
+  WritePng(core / "map.png", views->map);
+  WritePng(core / "iso.png", views->iso);
+  EXPECT_EQ(ReadFile(folder / "map.png"), ReadFile(core / "map.png"));
+  EXPECT_EQ(ReadFile(folder / "iso.png"), ReadFile(core / "iso.png"));
 
   const std::string heights = ReadFile(folder / "h.bin");
   ASSERT_EQ(heights.size(), 67600u);
