@@ -45,7 +45,7 @@ SaveSettings HeaviestSettings() {
 struct ByteCounter : ElementSink {
   std::size_t bytes = 0;
   void Put(const BrickElement& element) override {
-    char line[96];
+    char line[kMaxLgoLine];
     bytes += FormatLgoLine(element, line);
   }
 };

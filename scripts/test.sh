@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up, builds and runs every test: the normal build, the whole suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -19,5 +19,5 @@ CXX=clang++ "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DTERRABRICK_FUZZ=ON -DTERRABRICK_TESTS=OFF -DTERRABRICK_BENCH=OFF -DTERRABRICK_APP=OFF
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-"$root/build-fuzz/fuzz/fuzz_text_conversion" -max_total_time=20 -max_len=64 \
+"$root/build-fuzz/fuzz/fuzz_text_conversion" -max_total_time=20 -max_len=256 \
   -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/fuzz/corpus" 2>&1 | tail -n 3

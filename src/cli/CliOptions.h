@@ -23,7 +23,7 @@ class UsageError : public std::runtime_error {
 };
 
 // What kind of file an output option writes.
-enum class OutputKind { Heights, Model };
+enum class OutputKind { Heights, Model, MapPng, IsoPng };
 
 struct CliOutput {
   OutputKind kind;

@@ -3,7 +3,9 @@
 #include <memory>
 #include <ostream>
 
+#include "display/Redraw.h"
 #include "export/HeightsFile.h"
+#include "export/PngWriter.h"
 #include "export/SafeFile.h"
 #include "terrain/Terrain.h"
 #include "terrain/TextConversion.h"
@@ -14,9 +16,24 @@ namespace {
 
 constexpr int kTurnsToComeRound = 4;
 
+// The pictures the window would show; drawn only when a picture is asked for.
+constexpr Colour kFaceColour = 0xF0F0F0;
+
+bool WantsViews(const CliOptions& options) {
+  for (const CliOutput& output : options.outputs)
+    if (output.kind == OutputKind::MapPng || output.kind == OutputKind::IsoPng) return true;
+  return false;
+}
+
 void WriteOutput(const CliOutput& output, const CliOptions& options, const HeightGrid& grid,
-                 SafeFile& file) {
+                 const TerrainViews* views, SafeFile& file) {
   switch (output.kind) {
+    case OutputKind::MapPng:
+      WritePng(file, views->map.Data(), MapImage::kWidth, MapImage::kHeight);
+      break;
+    case OutputKind::IsoPng:
+      WritePng(file, views->iso.Data(), IsoImage::kWidth, IsoImage::kHeight);
+      break;
     case OutputKind::Heights:
       WriteHeights(grid, file);
       break;
@@ -38,13 +55,19 @@ void RunCli(const CliOptions& options) {
   // Four turns bring every cell back bit for bit.
   for (int k = 0; k < options.turns % kTurnsToComeRound; ++k) terrain->Turn();
 
+  std::unique_ptr<TerrainViews> views;
+  if (WantsViews(options)) {
+    views = std::make_unique<TerrainViews>(kFaceColour);
+    RedrawViews(terrain->Grid(), options.save.params, *views);
+  }
+
   // Every file is opened before any is written, and none is put in place
   // before all are written: a failure anywhere leaves every target as it was.
   std::vector<std::unique_ptr<SafeFile>> files;
   for (const CliOutput& output : options.outputs)
     files.push_back(std::make_unique<SafeFile>(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], options, terrain->Grid(), *files[k]);
+    WriteOutput(options.outputs[k], options, terrain->Grid(), views.get(), *files[k]);
   for (const auto& file : files) file->Commit();
 }
 

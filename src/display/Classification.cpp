@@ -16,7 +16,7 @@ constexpr float kLevelScale = 255.0f;
 std::int32_t CellLevel(float h, float Low, float High, float D) {
   const Extended p = static_cast<Extended>(kLevelScale) * h;
   Extended q = Divide(p, static_cast<Extended>(High) - Low);
-  q = Divide(q, D);
+  if (D != 1.0f) q = Divide(q, D);  // exact either way; the map and the default skip it
   return CheckedNeg(TruncToInt32(q));
 }
 

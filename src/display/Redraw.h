@@ -4,6 +4,8 @@
 // each position. Both pictures are retained so a window can repaint them.
 
 #include "display/Image.h"
+#include "display/IsoView.h"
+#include "display/MapView.h"
 #include "display/TerrainParams.h"
 #include "terrain/HeightGrid.h"
 
@@ -20,6 +22,24 @@ struct TerrainViews {
 
 // Fails like the walk it is: a flat grid at the first cell (iso cleared, map
 // untouched); any later error leaves what was drawn up to that position.
-void RedrawViews(const HeightGrid& grid, const TerrainParams& params, TerrainViews& views);
+// params is the one reading of the settings for this command; its block
+// position must be 0..7.
+void RedrawViews(const HeightGrid& grid, TerrainParams params, TerrainViews& views);
+
+// The sequence itself, on any canvases with the images' drawing operations
+// (Fill, SetPixel, VerticalLine), so that it can also be measured.
+template <class MapCanvas, class IsoCanvas>
+void DrawViews(const HeightGrid& grid, const TerrainParams& params, Colour face, MapCanvas& map,
+               IsoCanvas& iso) {
+  const HeightRange range = ScanHeightRange(grid);
+  iso.Fill(face);
+  for (int i = 0; i < kInnerSize; ++i) {
+    for (int j = 0; j < kInnerSize; ++j) {
+      DrawMapCell(map, grid, range, i, j);
+      if (const auto column = PlanIsoPosition(grid, range, params, i, j))
+        DrawIsoColumn(iso, i, j, *column);
+    }
+  }
+}
 
 }  // namespace terrabrick

@@ -5,26 +5,44 @@
 namespace terrabrick {
 
 namespace {
-// Longest line: four numbers of at most 11 characters and the fixed fields.
-constexpr std::size_t kMaxLine = 96;
-}  // namespace
 
-std::size_t FormatLgoLine(const BrickElement& element, char* out) {
+// A line is head, middle, tail.
+char* Head(char* out, const BrickElement& element) {
   char* p = AppendText(out, "B ");
   p = AppendNumber(p, element.r);
   *p++ = ' ';
   p = AppendNumber(p, element.s);
   *p++ = ' ';
-  p = AppendNumber(p, element.z);
-  p = AppendText(p, element.brick ? " 1 1 3 " : " 1 1 1 ");
-  p = AppendNumber(p, element.colour);
-  p = AppendText(p, " 1 0 0 0 0\r\n");
-  return static_cast<std::size_t>(p - out);
+  return p;
+}
+
+char* Middle(char* out, const BrickElement& element) {
+  return AppendText(AppendNumber(out, element.z), element.brick ? " 1 1 3 " : " 1 1 1 ");
+}
+
+char* Tail(char* out, const BrickElement& element) {
+  return AppendText(AppendNumber(out, element.colour), " 1 0 0 0 0\r\n");
+}
+
+}  // namespace
+
+std::size_t FormatLgoLine(const BrickElement& element, char* out) {
+  return static_cast<std::size_t>(Tail(Middle(Head(out, element), element), element) - out);
 }
 
 void LgoSink::Put(const BrickElement& element) {
-  char line[kMaxLine];
-  file_.Write(std::string_view(line, FormatLgoLine(element, line)));
+  if (!haveColumn_ || element.r != column_.r || element.s != column_.s ||
+      element.colour != column_.colour) {
+    column_ = element;
+    haveColumn_ = true;
+    headSize_ = static_cast<std::size_t>(Head(head_, element) - head_);
+    tailSize_ = static_cast<std::size_t>(Tail(tail_, element) - tail_);
+  }
+  char line[kMaxLgoLine];
+  char* p = AppendText(line, std::string_view(head_, headSize_));
+  p = Middle(p, element);
+  p = AppendText(p, std::string_view(tail_, tailSize_));
+  file_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 }  // namespace terrabrick

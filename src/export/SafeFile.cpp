@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr off_t kWritebackStretch = off_t{8} << 20;
+
 // Follows symbolic links so that the file a link names is replaced, not the link.
 std::string ResolveLinks(const std::string& path) {
   fs::path p(path);
@@ -96,7 +98,21 @@ void SafeFile::WriteAll(const char* data, std::size_t size) {
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+    written_ += n;
   }
+  StartWriteback();
+}
+
+// The commit's fsync would otherwise find the whole file still in memory and
+// wait for all of it at the end; starting the disk on each finished stretch
+// lets it work while the rest is produced. Only a hint: errors are left to
+// the fsync.
+void SafeFile::StartWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (temp_.empty() || written_ - writtenBack_ < kWritebackStretch) return;
+  ::sync_file_range(fd_, writtenBack_, written_ - writtenBack_, SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = written_;
+#endif
 }
 
 void SafeFile::Commit() {

@@ -5,6 +5,8 @@
 // A target that exists and is not a regular file (a device, a pipe) is written
 // directly. A symbolic link is followed: the file it points to is replaced.
 
+#include <sys/types.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -29,6 +31,7 @@ class SafeFile {
  private:
   void Flush();
   void WriteAll(const char* data, std::size_t size);
+  void StartWriteback();
   [[noreturn]] void Fail(const char* what, int error) const;
 
   std::string path_;    // as given, for messages
@@ -37,6 +40,8 @@ class SafeFile {
   int fd_ = -1;
   bool committed_ = false;
   std::size_t used_ = 0;
+  off_t written_ = 0;      // bytes handed to the file so far
+  off_t writtenBack_ = 0;  // of these, bytes whose writeback was started
   std::array<char, 1 << 16> buffer_;
 };
 

@@ -11,42 +11,21 @@ float StoreSingle(Extended value) {
   return rounded;
 }
 
-Extended Divide(Extended numerator, Extended denominator) {
-  if (denominator == 0.0L) {
-    if (numerator == 0.0L || std::isnan(numerator))
-      throw TerrainError(messages::kInvalidOperation);
-    throw TerrainError(messages::kDivisionByZero);
-  }
-  return numerator / denominator;
+namespace detail {
+
+void FailDivision(Extended numerator) {
+  if (numerator == 0.0L || std::isnan(numerator)) throw TerrainError(messages::kInvalidOperation);
+  throw TerrainError(messages::kDivisionByZero);
 }
 
-std::int32_t TruncToInt32(Extended value) {
+void FailIntegerOverflow() { throw TerrainError(messages::kIntegerOverflow); }
+
+void FailTruncation(Extended value) {
   if (std::isnan(value) || std::isinf(value)) throw TerrainError(messages::kInvalidOperation);
-  const Extended truncated = std::trunc(value);
-  if (truncated < -2147483648.0L || truncated > 2147483647.0L)
-    throw TerrainError(messages::kIntegerOverflow);
-  return static_cast<std::int32_t>(truncated);
+  FailIntegerOverflow();
 }
 
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) throw TerrainError(messages::kIntegerOverflow);
-  return r;
-}
-
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) throw TerrainError(messages::kIntegerOverflow);
-  return r;
-}
-
-std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) throw TerrainError(messages::kIntegerOverflow);
-  return r;
-}
-
-std::int32_t CheckedNeg(std::int32_t a) { return CheckedSub(0, a); }
+}  // namespace detail
 
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
   if (b == 0) throw TerrainError(messages::kIntegerDivisionByZero);

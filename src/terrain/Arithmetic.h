@@ -4,6 +4,7 @@
 // fault becomes a TerrainError carrying the run time's message.
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -42,18 +43,66 @@ float StoreSingle(Extended value);
 // Stores into dest; on failure dest keeps its old value.
 inline void StoreSingle(float& dest, Extended value) { dest = StoreSingle(value); }
 
+namespace detail {
+// The failing ends of the checked steps, kept out of line so that the inline
+// fast paths stay small: every cell of a redraw goes through them.
+[[noreturn]] void FailDivision(Extended numerator);
+[[noreturn]] void FailTruncation(Extended value);
+[[noreturn]] void FailIntegerOverflow();
+}  // namespace detail
+
 // Extended division with the run time's two division faults.
-Extended Divide(Extended numerator, Extended denominator);
+inline Extended Divide(Extended numerator, Extended denominator) {
+  if (denominator == 0.0L) [[unlikely]]
+    detail::FailDivision(numerator);
+  return numerator / denominator;
+}
 
 // Truncation toward zero into a signed 32-bit integer; a value outside that
 // range fails instead of wrapping.
-std::int32_t TruncToInt32(Extended value);
+inline std::int32_t TruncToInt32(Extended value) {
+  // The truncation fits exactly when the value lies strictly between
+  // -2^31 - 1 and 2^31; a NaN fails the test too.
+  if (!(value > -2147483649.0L && value < 2147483648.0L)) [[unlikely]]
+    detail::FailTruncation(value);
+  // A plain conversion switches the x87 control word twice, which costs more
+  // than the rest of a cell's level. Instead: adding 1.5 x 2^63 leaves the
+  // value rounded to a whole number (in the current mode) as the low bits of
+  // the significand (the x87 runs at its full 64-bit precision, as every
+  // landscape needs); then step back toward zero where rounding went away.
+  const Extended shifted = value + 0x1.8p63L;
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  auto whole = static_cast<std::int64_t>(significand - 0xC000000000000000u);
+  if (value > 0 && whole > value) --whole;
+  if (value < 0 && whole < value) ++whole;
+  return static_cast<std::int32_t>(whole);
+}
 
 // Overflow-checked signed 32-bit integer steps.
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
-std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
-std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
-std::int32_t CheckedNeg(std::int32_t a);
+inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_add_overflow(a, b, &r)) [[unlikely]]
+    detail::FailIntegerOverflow();
+  return r;
+}
+
+inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]]
+    detail::FailIntegerOverflow();
+  return r;
+}
+
+inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
+  std::int32_t r;
+  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]]
+    detail::FailIntegerOverflow();
+  return r;
+}
+
+inline std::int32_t CheckedNeg(std::int32_t a) { return CheckedSub(0, a); }
+
 // Signed division truncating toward zero.
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);
 

@@ -65,3 +65,22 @@ TEST(Integers, OverflowAndTruncationFailInsteadOfWrapping) {
 TEST(TerrainError, ShownTextEndsWithAFullStop) {
   EXPECT_EQ(TerrainError("Integer overflow").Shown(), "Integer overflow.");
 }
+
+TEST(Integers, TruncationTowardZeroAtHalvesAndLimits) {
+  const struct {
+    Extended value;
+    std::int32_t whole;
+  } cases[] = {
+      {0.0L, 0},           {-0.0L, 0},          {0.5L, 0},           {-0.5L, 0},
+      {0.9999L, 0},        {-0.9999L, 0},       {1.0L, 1},           {-1.0L, -1},
+      {2.5L, 2},           {-2.5L, -2},         {3.5L, 3},           {-3.5L, -3},
+      {1e-4000L, 0},       {7.0L, 7},           {-2147483648.0L, INT32_MIN},
+      {-2147483648.999L, INT32_MIN},            {2147483647.999L, INT32_MAX},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.value), c.whole) << static_cast<double>(c.value);
+  EXPECT_EQ(MessageOf([] { TruncToInt32(-2147483649.0L); }), "Integer overflow");
+  EXPECT_EQ(MessageOf([] { TruncToInt32(std::numeric_limits<Extended>::infinity()); }),
+            "Invalid floating point operation");
+  EXPECT_EQ(MessageOf([] { TruncToInt32(std::numeric_limits<Extended>::quiet_NaN()); }),
+            "Invalid floating point operation");
+}

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "export/BrickModel.h"
 #include "export/LgoWriter.h"
+#include "export/ModelExport.h"
+#include "terrain/Terrain.h"
 
 using namespace terrabrick;
 
@@ -24,7 +27,7 @@ struct CollectSink : ElementSink {
 };
 
 std::string LgoLine(const BrickElement& element) {
-  char line[96];
+  char line[kMaxLgoLine];
   return std::string(line, FormatLgoLine(element, line));
 }
 
@@ -201,4 +204,25 @@ TEST(BuildBrickModel, FlatFieldFailsBeforeAnyElement) {
     EXPECT_STREQ(e.what(), "Invalid floating point operation");
   }
   EXPECT_TRUE(sink.elements.empty());
+}
+
+TEST(LgoFile, HoldsTheLineOfEveryElementInOrder) {
+  Terrain terrain;
+  terrain.Generate(5, true, 0.8f);
+  ScratchFolder folder;
+  for (bool Fill : {true, false}) {
+    SaveSettings settings;
+    settings.params.blockPosition = 1;
+    settings.params.steepness = 13;
+    settings.params.waterLevel = -40;
+    settings.Fill = Fill;
+    SaveModel(terrain.Grid(), settings, ModelFormat::Lgo, folder / "model.lgo");
+
+    CollectSink sink;
+    BuildBrickModel(terrain.Grid(), settings.params, Fill, sink);
+    std::string expected;
+    for (const BrickElement& e : sink.elements) expected += LgoLine(e);
+    EXPECT_GT(sink.elements.size(), 64u * 64u / 2) << Fill;
+    EXPECT_EQ(ReadFile(folder / "model.lgo"), expected) << Fill;
+  }
 }

@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "TestFiles.h"
+#include "display/Redraw.h"
 #include "export/ModelExport.h"
+#include "export/PngWriter.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -35,10 +38,13 @@ class CliTest : public ::testing::Test {
   }
 
   // What the core writes for the same landscape and settings.
-  static std::string CoreLgo(const Terrain& terrain, const SaveSettings& settings) {
+  // The file name matters: an LDraw file names itself.
+  static std::string CoreModel(const Terrain& terrain, const SaveSettings& settings,
+                               ModelFormat format = ModelFormat::Lgo,
+                               const std::string& name = "core.lgo") {
     ScratchFolder other;
-    SaveModel(terrain.Grid(), settings, ModelFormat::Lgo, other / "core.lgo");
-    return ReadFile(other / "core.lgo");
+    SaveModel(terrain.Grid(), settings, format, other / name);
+    return ReadFile(other / name);
   }
 
   ScratchFolder folder;
@@ -57,7 +63,7 @@ TEST_F(CliTest, SeedZeroWritesTheCoresModelTheSameEveryTime) {
   EXPECT_EQ(ReadFile(folder / "b.lgo"), lgo);
   Terrain terrain;
   terrain.Generate(0, false, 1.0f);
-  EXPECT_EQ(lgo, CoreLgo(terrain, SaveSettings{}));
+  EXPECT_EQ(lgo, CoreModel(terrain, SaveSettings{}));
 
   // 32 x 32 columns at positions -16 .. 15, every line ending in CR LF.
   EXPECT_EQ(lgo.rfind("B -16 -16 0 1 1 ", 0), 0u);
@@ -78,7 +84,9 @@ TEST_F(CliTest, SeedZeroWritesTheCoresModelTheSameEveryTime) {
 TEST_F(CliTest, EveryOptionReachesTheCore) {
   const CliResult result = Run(
       "--seed=-7 --smoothness 0.75 --addition --turns 5 --water-level -3 --sand-width 4 "
-      "--divisor 0.01 --steepness 99 --block-position 3 --no-fill --lgo m.lgo --heights h.bin");
+      "--divisor 0.01 --steepness 99 --block-position 3 --no-fill --lgo m.lgo --heights h.bin "
+      "--ldraw m.ldr --parts-csv m.csv --bricklink-xml m.xml --exact-colours "
+      "--map-png map.png --iso-png iso.png");
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   Terrain terrain;
@@ -91,7 +99,19 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   settings.params.steepness = 16;  // held within 1..16
   settings.params.blockPosition = 3;
   settings.Fill = false;
-  EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreLgo(terrain, settings));
+  EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
+  settings.exactColours = true;
+  EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));
+  EXPECT_EQ(ReadFile(folder / "m.csv"), CoreModel(terrain, settings, ModelFormat::PartsCsv));
+  EXPECT_EQ(ReadFile(folder / "m.xml"), CoreModel(terrain, settings, ModelFormat::BrickLinkXml));
+
+  const auto views = std::make_unique<TerrainViews>(0xF0F0F0);
+  RedrawViews(terrain.Grid(), settings.params, *views);
+  ScratchFolder core;
+  WritePng(core / "map.png", views->map);
+  WritePng(core / "iso.png", views->iso);
+  EXPECT_EQ(ReadFile(folder / "map.png"), ReadFile(core / "map.png"));
+  EXPECT_EQ(ReadFile(folder / "iso.png"), ReadFile(core / "iso.png"));
 
   const std::string heights = ReadFile(folder / "h.bin");
   ASSERT_EQ(heights.size(), 67600u);
