@@ -4,14 +4,12 @@
 
 namespace terrabrick {
 
-float StoreSingle(Extended value) {
-  if (std::isnan(value)) throw TerrainError(messages::kInvalidOperation);
-  const float rounded = static_cast<float>(value);
-  if (std::isinf(rounded)) throw TerrainError(messages::kFloatOverflow);
-  return rounded;
-}
-
 namespace detail {
+
+void FailStore(Extended value) {
+  if (std::isnan(value)) throw TerrainError(messages::kInvalidOperation);
+  throw TerrainError(messages::kFloatOverflow);
+}
 
 void FailDivision(Extended numerator) {
   if (numerator == 0.0L || std::isnan(numerator)) throw TerrainError(messages::kInvalidOperation);

@@ -3,6 +3,7 @@
 // in x87 extended precision and is rounded to single only when stored; every
 // fault becomes a TerrainError carrying the run time's message.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -36,20 +37,30 @@ class TerrainError : public std::runtime_error {
   std::string Shown() const { return std::string(what()) + "."; }
 };
 
-// Rounds an extended value to single as a store does. A value too large for a
-// single is an overflow; a NaN can only come from an invalid operation.
-float StoreSingle(Extended value);
-
-// Stores into dest; on failure dest keeps its old value.
-inline void StoreSingle(float& dest, Extended value) { dest = StoreSingle(value); }
-
 namespace detail {
 // The failing ends of the checked steps, kept out of line so that the inline
 // fast paths stay small: every cell of a redraw goes through them.
 [[noreturn]] void FailDivision(Extended numerator);
 [[noreturn]] void FailTruncation(Extended value);
 [[noreturn]] void FailIntegerOverflow();
+[[noreturn]] void FailStore(Extended value);
 }  // namespace detail
+
+// Rounds an extended value to single as a store does. A value too large for a
+// single is an overflow; a NaN can only come from an invalid operation.
+// Inline: the generator stores every cell through it.
+inline float StoreSingle(Extended value) {
+  // Judged on the extended value, before it leaves the x87: from halfway
+  // between the largest single and 2^128 on, rounding to nearest gives
+  // infinity; a NaN fails the comparison too.
+  constexpr Extended kRoundsToInfinity = 0x1.ffffffp127L;
+  if (!(std::fabs(value) < kRoundsToInfinity)) [[unlikely]]
+    detail::FailStore(value);
+  return static_cast<float>(value);
+}
+
+// Stores into dest; on failure dest keeps its old value.
+inline void StoreSingle(float& dest, Extended value) { dest = StoreSingle(value); }
 
 // Extended division with the run time's two division faults.
 inline Extended Divide(Extended numerator, Extended denominator) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cfloat>
 #include <cstdint>
 #include <string>
@@ -28,6 +30,15 @@ TEST(StoreSingle, OverflowFailsAndKeepsTheDestination) {
   // Just above FLT_MAX but rounding down to it is no overflow.
   StoreSingle(dest, static_cast<long double>(FLT_MAX) * (1.0L + 0x1p-30L));
   EXPECT_EQ(dest, FLT_MAX);
+  // Halfway between FLT_MAX and 2^128 rounds to even, which is infinity;
+  // the extended value just below it still rounds down.
+  const long double halfway = 0x1.ffffffp127L;
+  for (const long double sign : {1.0L, -1.0L}) {
+    EXPECT_EQ(MessageOf([&] { StoreSingle(dest, sign * halfway); }), "Floating point overflow");
+    EXPECT_EQ(StoreSingle(sign * std::nextafter(halfway, 0.0L)), sign * FLT_MAX);
+  }
+  EXPECT_EQ(MessageOf([&] { StoreSingle(dest, std::nanl("")); }),
+            "Invalid floating point operation");
   // Underflow passes silently, gradually.
   StoreSingle(dest, 1e-40L);
   EXPECT_GT(dest, 0.0f);
