@@ -86,7 +86,10 @@ bool SpinEdit::Incomplete(const QString& text) const {
 }
 
 void SpinEdit::TextEdited(const QString& text) {
-  if (!Read(text) && !Incomplete(text)) Normalise();
+  if (Incomplete(text)) return;
+  // Rewriting "2" as "2.00" under the caret would make decimals untypable.
+  if (kind_ == Kind::Decimal && Read(text)) return;
+  Normalise();
 }
 
 void SpinEdit::stepBy(int steps) {

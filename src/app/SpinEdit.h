@@ -5,12 +5,13 @@
 // locale's decimal separator, shown with two decimals. A text that does not
 // read counts as the lower limit; values beyond a limit are cropped silently.
 //
-// Text set by the program, a step and the end of an edit (losing the focus,
-// Enter) are rewritten at once as the value. While the user types, a text
-// that reads as a number, or is the start of one ("-", "2e"), stays as typed
-// so that ".25" or "-7" can be entered; any other typed text is rewritten at
-// once. Value() always applies the limits, so commands read the same number
-// either way.
+// Every change of the text (typed, pasted, set by the program, a step) and
+// the end of an edit (losing the focus, Enter) rewrites it as the value,
+// with two exceptions that keep numbers typable: the start of a number ("-",
+// "+", "2e") stays as typed until more follows, and in the decimal field a
+// text that reads as a number stays as typed until the edit ends, so that
+// "2.5" or ".25" can be entered. Value() always applies the limits, so
+// commands read the same number either way.
 
 #include <QAbstractSpinBox>
 #include <optional>

@@ -31,8 +31,8 @@ class NumberFieldsTest : public QObject {
       QTest::newRow(name) << field << separator << typed << whileTyping << afterLeaving << value;
     };
     const QChar dot = u'.', comma = u',';
-    row("steepness 0 rises to 1", "spSteepness", dot, "0", "0", "1", 1);
-    row("steepness 20 falls to 16", "spSteepness", dot, "20", "20", "16", 16);
+    row("steepness 0 rises to 1", "spSteepness", dot, "0", "1", "1", 1);
+    row("steepness 20 falls to 16", "spSteepness", dot, "20", "16", "16", 16);
     row("steepness 7", "spSteepness", dot, "7", "7", "7", 7);
     row("steepness lone minus", "spSteepness", dot, "-", "-", "1", 1);
     row("divisor 0 rises to 0.10", "spDivisor", dot, "0", "0", "0.10", 0.1);
@@ -45,7 +45,8 @@ class NumberFieldsTest : public QObject {
     row("divisor full stop enters comma", "spDivisor", comma, "1.5", "1,5", "1,50", 1.5);
     row("divisor comma", "spDivisor", comma, "0,75", "0,75", "0,75", 0.75);
     row("water level negative", "spWaterLevel", dot, "-5", "-5", "-5", -5);
-    row("water level plus sign", "spWaterLevel", dot, "+12", "+12", "12", 12);
+    row("water level plus sign", "spWaterLevel", dot, "+12", "12", "12", 12);
+    row("water level leading zeros", "spWaterLevel", dot, "007", "7", "7", 7);
     row("water level refuses full stop", "spWaterLevel", dot, "1.5", "15", "15", 15);
     row("sand width lowest integer", "spSandWidth", dot, "-2147483648", "-2147483648",
         "-2147483648", -2147483648.0);
