@@ -27,7 +27,7 @@ Extended FloatValue(std::string_view option, std::string_view text) {
 
 using Apply = void (*)(CliOptions&, std::string_view option, std::string_view value);
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;
   std::string_view valueName;  // empty for a switch
   std::string_view help;
@@ -42,7 +42,7 @@ void AddOutput(CliOptions& o, std::string_view, std::string_view path) {
   o.outputs.push_back({kind, format, std::string(path)});
 }
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--seed", "TEXT", "random seed, a 32-bit integer (default 0)",
      [](CliOptions& o, std::string_view, std::string_view v) { o.seedText = v; }},
     {"--smoothness", "TEXT", "smoothness exponent, full stop as decimal separator (default 1.0)",
@@ -102,9 +102,9 @@ constexpr OptionSpec kOptions[] = {
      [](CliOptions& o, std::string_view, std::string_view) { o.version = true; }},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.name == name) return &spec;
+const OptionEntry* FindOption(std::string_view name) {
+  for (const OptionEntry& entry : kOptions)
+    if (entry.name == name) return &entry;
   return nullptr;
 }
 
@@ -121,18 +121,18 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) {
+    const OptionEntry* entry = FindOption(name);
+    if (!entry) {
       if (!name.starts_with("-")) throw UsageError("unexpected argument '" + std::string(name) + "'");
       throw UsageError("unknown option '" + std::string(name) + "'");
     }
-    if (spec->valueName.empty()) {
+    if (entry->valueName.empty()) {
       if (inlineValue) throw UsageError(std::string(name) + " takes no value");
     } else if (!inlineValue) {
       if (i + 1 == args.size()) throw UsageError(std::string(name) + " needs a value");
       value = args[++i];
     }
-    spec->apply(options, name, value);
+    entry->apply(options, name, value);
   }
   return options;
 }
@@ -141,11 +141,11 @@ std::string UsageText() {
   std::string text =
       "Usage: terrabrick-cli [OPTION]...\n"
       "Generates a fractal landscape and writes it as files.\n\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = "  " + std::string(spec.name);
-    if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+  for (const OptionEntry& entry : kOptions) {
+    std::string left = "  " + std::string(entry.name);
+    if (!entry.valueName.empty()) left += " " + std::string(entry.valueName);
     left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-    text += left + std::string(spec.help) + "\n";
+    text += left + std::string(entry.help) + "\n";
   }
   text +=
       "\nExit status: 0 on success, 1 when the run fails (the error is printed on\n"
