@@ -38,11 +38,11 @@ void LgoSink::Put(const BrickElement& element) {
     headSize_ = static_cast<std::size_t>(Head(head_, element) - head_);
     tailSize_ = static_cast<std::size_t>(Tail(tail_, element) - tail_);
   }
-  char line[kMaxLgoLine];
+  char* const line = file_.Reserve(kMaxLgoLine);
   char* p = AppendText(line, std::string_view(head_, headSize_));
   p = Middle(p, element);
   p = AppendText(p, std::string_view(tail_, tailSize_));
-  file_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+  file_.Advance(static_cast<std::size_t>(p - line));
 }
 
 }  // namespace terrabrick

@@ -22,6 +22,14 @@ class SafeFile {
   SafeFile& operator=(const SafeFile&) = delete;
 
   void Write(std::string_view bytes);
+  // For writers that format in place: room for at most `size` bytes (no more
+  // than the buffer holds) at the end of the buffer, of which Advance keeps
+  // the first n.
+  char* Reserve(std::size_t size) {
+    if (size > buffer_.size() - used_) Flush();
+    return buffer_.data() + used_;
+  }
+  void Advance(std::size_t n) { used_ += n; }
   // Flushes, closes and puts the file in place.
   void Commit();
 
