@@ -34,7 +34,6 @@ class SafeFile {
   void Commit();
 
   const std::string& Path() const { return path_; }
-  const std::string& Target() const { return target_; }
 
  private:
   void Flush();
