@@ -1,0 +1,31 @@
+#pragma once
+// The build-ready model as a plan: parts placed on the grid of columns, handed
+// to a sink layer by layer, bottom to top. A layer is the set of parts whose
+// bottom is at one height; within a layer parts come in a fixed order (rows,
+// then columns of their first cell). Writers (LDraw, parts lists, building
+// instructions) take the plan through the sink, so memory stays bounded
+// whatever the model's height.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace terrabrick {
+
+struct PlacedPart {
+  std::size_t kind;      // index into kPartKinds
+  std::int32_t r, s;     // the covered column with the smallest row and column position
+  std::int32_t rows;     // extent along r, in columns (studs)
+  std::int32_t columns;  // extent along s
+  std::int32_t z;        // bottom, in plate units
+  std::int32_t colour;   // LDraw colour code
+};
+
+class PlanSink {
+ public:
+  virtual ~PlanSink() = default;
+  virtual void BeginLayer(std::int32_t z) = 0;
+  virtual void Put(const PlacedPart& part) = 0;
+  virtual void EndLayer(std::int32_t z) = 0;
+};
+
+}  // namespace terrabrick
