@@ -9,6 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/TerrainParams.h"
+#include "export/SaveProgress.h"
+#include "terrain/HeightGrid.h"
+
 namespace terrabrick {
 
 struct PlacedPart {
@@ -27,5 +31,11 @@ class PlanSink {
   virtual void Put(const PlacedPart& part) = 0;
   virtual void EndLayer(std::int32_t z) = 0;
 };
+
+// Plans the build-ready model of the grid at these settings (always filled)
+// and hands it to the sink, layer by layer, bottom to top. Fails as the 1 x 1
+// model does (a flat grid, overflow); the progress hears of each layer.
+void PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
+                    SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick
