@@ -94,6 +94,17 @@ constexpr OptionEntry kOptions[] = {
      AddOutput<OutputKind::Model, ModelFormat::PartsCsv>},
     {"--bricklink-xml", "FILE", "write the model's parts list as a BrickLink wanted list",
      AddOutput<OutputKind::Model, ModelFormat::BrickLinkXml>},
+    {"--instructions", "FILE", "write building instructions of the build-ready model as PDF",
+     AddOutput<OutputKind::Instructions>},
+    {"--paper", "SIZE", "paper of the building instructions: a4 (default) or letter",
+     [](CliOptions& o, std::string_view n, std::string_view v) {
+       if (v == "a4")
+         o.paper = Paper::A4;
+       else if (v == "letter")
+         o.paper = Paper::Letter;
+       else
+         throw UsageError(std::string(n) + " must be a4 or letter, not '" + std::string(v) + "'");
+     }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.save.exactColours = true; }},
     {"--help", "", "show this help and exit",

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "export/BookletLayout.h"
 #include "export/ModelExport.h"
 
 namespace terrabrick {
@@ -23,7 +24,7 @@ class UsageError : public std::runtime_error {
 };
 
 // What kind of file an output option writes.
-enum class OutputKind { Heights, Model, MapPng, IsoPng };
+enum class OutputKind { Heights, Model, MapPng, IsoPng, Instructions };
 
 struct CliOutput {
   OutputKind kind;
@@ -40,6 +41,7 @@ struct CliOptions {
   bool generate = true;
   int turns = 0;  // quarter turns after generating, 0 or more
   SaveSettings save;
+  Paper paper = Paper::A4;  // of the building instructions
   std::vector<CliOutput> outputs;  // in the order given
   bool help = false;
   bool version = false;

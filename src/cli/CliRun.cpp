@@ -5,6 +5,7 @@
 
 #include "display/Redraw.h"
 #include "export/HeightsFile.h"
+#include "export/InstructionsWriter.h"
 #include "export/PngWriter.h"
 #include "export/SafeFile.h"
 #include "terrain/Terrain.h"
@@ -26,7 +27,7 @@ bool WantsViews(const CliOptions& options) {
 }
 
 void WriteOutput(const CliOutput& output, const CliOptions& options, const HeightGrid& grid,
-                 const TerrainViews* views, SafeFile& file) {
+                 const TerrainViews* views, const BookletSettings& booklet, SafeFile& file) {
   switch (output.kind) {
     case OutputKind::MapPng:
       WritePng(file, views->map.Data(), MapImage::kWidth, MapImage::kHeight);
@@ -39,6 +40,9 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Heigh
       break;
     case OutputKind::Model:
       WriteModel(grid, options.save, output.format, file);
+      break;
+    case OutputKind::Instructions:
+      WriteInstructions(grid, booklet, file);
       break;
   }
 }
@@ -55,6 +59,9 @@ void RunCli(const CliOptions& options) {
   // Four turns bring every cell back bit for bit.
   for (int k = 0; k < options.turns % kTurnsToComeRound; ++k) terrain->Turn();
 
+  const BookletSettings booklet{options.save.params, seed,          smoothness,
+                                options.Addition,    options.turns, options.paper};
+
   std::unique_ptr<TerrainViews> views;
   if (WantsViews(options)) {
     views = std::make_unique<TerrainViews>(kFaceColour);
@@ -67,7 +74,7 @@ void RunCli(const CliOptions& options) {
   for (const CliOutput& output : options.outputs)
     files.push_back(std::make_unique<SafeFile>(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], options, terrain->Grid(), views.get(), *files[k]);
+    WriteOutput(options.outputs[k], options, terrain->Grid(), views.get(), booklet, *files[k]);
   for (const auto& file : files) file->Commit();
 }
 
