@@ -5,19 +5,11 @@
 
 #include <cstdint>
 
+#include "display/Colour.h"
 #include "terrain/Arithmetic.h"
 #include "terrain/HeightGrid.h"
 
 namespace terrabrick {
-
-// 0x00BBGGRR, red in the low byte.
-using Colour = std::uint32_t;
-
-// Each component keeps its low 8 bits (-1 becomes 255).
-constexpr Colour MakeColour(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return (static_cast<Colour>(red) & 0xFFu) | (static_cast<Colour>(green) & 0xFFu) << 8 |
-         (static_cast<Colour>(blue) & 0xFFu) << 16;
-}
 
 inline constexpr Colour kWaterColour = 0x800000;
 inline constexpr Colour kEdgeGrey = 0x808080;

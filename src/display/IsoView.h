@@ -18,6 +18,13 @@ struct IsoPoint {
   int y;
 };
 
+// The height of the cell that walk position (i, j) shows: the walk runs the
+// grid's rows mirrored. The brick model samples through this too, so that
+// each column stands where the view draws it.
+inline float WalkCell(const HeightGrid& grid, int i, int j) {
+  return grid.at(kInnerSize - 1 - i, j);
+}
+
 // Where walk position (i, j) stands: one pixel right and half down per
 // column, one pixel left and half down per walk row.
 constexpr IsoPoint IsoBasePoint(int i, int j) { return {150 - i + j, (i + j) / 2 + 100}; }
@@ -37,7 +44,7 @@ struct IsoColumn {
   int last;
 };
 
-// Classifies the mirrored cell HeightGrid[127 - i][j] (every position is
+// Classifies the cell WalkCell(i, j) (every position is
 // classified, drawn or not, so its errors arise here) and says what position
 // (i, j) draws; nothing when i or j is not a multiple of the block step.
 std::optional<IsoColumn> PlanIsoPosition(const HeightGrid& grid, HeightRange range,

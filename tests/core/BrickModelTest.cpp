@@ -90,7 +90,7 @@ TEST(StackColumn, FillOnAndOffForEachHeight) {
 TEST(StackColumn, TallestStackStopsAtTheIntegerLimit) {
   // The last plate's z + 1 leaves the 32-bit range: checked, not wrapped.
   CollectSink sink;
-  EXPECT_THROW(StackColumn(0, 0, 2147483647, 0, false, sink), TerrainError);
+  EXPECT_THROW(StackColumn(0, 0, 2147483647, 0, false, sink), Error);
 }
 
 TEST(FormatLgoLine, FieldsAndLineEnd) {
@@ -116,7 +116,7 @@ TEST_F(LevelGrid, PositionZeroWalksRow127FirstAndEndsAtColumn127InClassColour) {
   SetLevel(127, 0, 30);   // first column: grass, H = 30 / 7 = 4
   SetLevel(0, 127, 100);  // last column: rock, H = 14; no edge grey here
   TerrainParams params;
-  params.blockPosition = 0;
+  params.SetBlockPosition(0);
   const CollectSink sink = Build(params, true);
 
   // Every cell is sampled: one plate each, but 3 and 7 elements for the two
@@ -143,7 +143,7 @@ TEST_F(LevelGrid, PositionSevenWritesTheOneColumnOfRow127Column0) {
   SetLevel(127, 0, 30);
   SetLevel(0, 0, 100);  // neither this corner nor any other cell is sampled
   TerrainParams params;
-  params.blockPosition = 7;
+  params.SetBlockPosition(7);
   const CollectSink sink = Build(params, true);
   EXPECT_EQ(sink.Stack(), "b0 p3 p4");
   for (const BrickElement& e : sink.elements) {
@@ -174,9 +174,9 @@ TEST_F(LevelGrid, StackHeightFromSteepnessAndWaterLevel) {
   for (const Case& c : cases) {
     SetLevel(127, 0, c.level);
     TerrainParams params;
-    params.blockPosition = 7;
-    params.waterLevel = c.waterLevel;
-    params.steepness = c.steepness;
+    params.SetBlockPosition(7);
+    params.SetWaterLevel(c.waterLevel);
+    params.SetSteepness(c.steepness);
     if (c.filled) {
       EXPECT_EQ(Build(params, true).Stack(), c.filled) << c.level;
     }
@@ -185,8 +185,8 @@ TEST_F(LevelGrid, StackHeightFromSteepnessAndWaterLevel) {
   // Level 100 at steepness 16 with Fill: 33 bricks and plates 99 and 100.
   SetLevel(127, 0, 100);
   TerrainParams params;
-  params.blockPosition = 7;
-  params.steepness = 16;
+  params.SetBlockPosition(7);
+  params.SetSteepness(16);
   const CollectSink sink = Build(params, true);
   ASSERT_EQ(sink.elements.size(), 35u);
   EXPECT_EQ(sink.elements[32].z, 96);
@@ -200,7 +200,7 @@ TEST(BuildBrickModel, FlatFieldFailsBeforeAnyElement) {
   try {
     BuildBrickModel(flat, TerrainParams{}, true, sink);
     ADD_FAILURE() << "no error";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Invalid floating point operation");
   }
   EXPECT_TRUE(sink.elements.empty());
@@ -211,10 +211,10 @@ TEST(LgoFile, HoldsTheLineOfEveryElementInOrder) {
   terrain.Generate(5, true, 0.8f);
   ScratchFolder folder;
   for (bool Fill : {true, false}) {
-    SaveSettings settings;
-    settings.params.blockPosition = 1;
-    settings.params.steepness = 13;
-    settings.params.waterLevel = -40;
+    Settings settings;
+    settings.params.SetBlockPosition(1);
+    settings.params.SetSteepness(13);
+    settings.params.SetWaterLevel(-40);
     settings.Fill = Fill;
     SaveModel(terrain.Grid(), settings, ModelFormat::Lgo, folder / "model.lgo");
 

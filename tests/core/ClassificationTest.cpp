@@ -41,7 +41,7 @@ TEST(CellLevel, FlatRangeFailsWithTheRunTimeMessages) {
   auto message = [](float h) {
     try {
       CellLevel(h, 0.5f, 0.5f, 1.0f);
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       return std::string(e.what());
     }
     return std::string("no error");
@@ -53,7 +53,7 @@ TEST(CellLevel, FlatRangeFailsWithTheRunTimeMessages) {
 
 TEST(CellLevel, QuotientBeyondThirtyTwoBitsFailsInsteadOfWrapping) {
   // A nearly flat grid far from zero.
-  EXPECT_THROW(CellLevel(1e6f, 1e6f, std::nextafter(1e6f, 2e6f), 0.1f), TerrainError);
+  EXPECT_THROW(CellLevel(1e6f, 1e6f, std::nextafter(1e6f, 2e6f), 0.1f), Error);
 }
 
 TEST(ClassifyCell, DefaultSettingsTable) {
@@ -107,7 +107,7 @@ TEST(ClassifyCell, IntegerStepsAreOverflowChecked) {
     try {
       ClassifyCell(HeightForLevel(10), kUnitRange, ws[0], ws[1], 1.0f);
       ADD_FAILURE() << "no overflow for W=" << ws[0] << " S=" << ws[1];
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_STREQ(e.what(), "Integer overflow");
     }
   }

@@ -39,7 +39,7 @@ class CliTest : public ::testing::Test {
 
   // What the core writes for the same landscape and settings.
   // The file name matters: an LDraw file names itself.
-  static std::string CoreModel(const Terrain& terrain, const SaveSettings& settings,
+  static std::string CoreModel(const Terrain& terrain, const Settings& settings,
                                ModelFormat format = ModelFormat::Lgo,
                                const std::string& name = "core.lgo") {
     ScratchFolder other;
@@ -63,7 +63,7 @@ TEST_F(CliTest, SeedZeroWritesTheCoresModelTheSameEveryTime) {
   EXPECT_EQ(ReadFile(folder / "b.lgo"), lgo);
   Terrain terrain;
   terrain.Generate(0, false, 1.0f);
-  EXPECT_EQ(lgo, CoreModel(terrain, SaveSettings{}));
+  EXPECT_EQ(lgo, CoreModel(terrain, Settings{}));
 
   // 32 x 32 columns at positions -16 .. 15, every line ending in CR LF.
   EXPECT_EQ(lgo.rfind("B -16 -16 0 1 1 ", 0), 0u);
@@ -92,12 +92,12 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   Terrain terrain;
   terrain.Generate(-7, true, 0.75f);
   terrain.Turn();  // five turns are one
-  SaveSettings settings;
-  settings.params.waterLevel = -3;
-  settings.params.sandWidth = 4;
-  settings.params.divisor = 0.1f;  // raised to the least divisor
-  settings.params.steepness = 16;  // held within 1..16
-  settings.params.blockPosition = 3;
+  Settings settings;
+  settings.params.SetWaterLevel(-3);
+  settings.params.SetSandWidth(4);
+  settings.params.SetDivisor(0.1f);  // raised to the least divisor
+  settings.params.SetSteepness(16);  // held within 1..16
+  settings.params.SetBlockPosition(3);
   settings.Fill = false;
   EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
   settings.exactColours = true;

@@ -41,7 +41,7 @@ class IsoWalk : public ::testing::Test {
   }
   RecordingCanvas Walk(int P) {
     TerrainParams params;
-    params.blockPosition = P;
+    params.SetBlockPosition(P);
     RecordingCanvas iso;
     MapImage map(kFace);
     DrawViews(grid, params, kFace, map, iso);
@@ -95,7 +95,7 @@ TEST_F(IsoWalk, BlockStepTable) {
   const HeightRange range = ScanHeightRange(grid);
   for (const auto& s : steps) {
     TerrainParams params;
-    params.blockPosition = s.P;
+    params.SetBlockPosition(s.P);
     int positions = 0;
     for (int i = 0; i < 128; ++i)
       for (int j = 0; j < 128; ++j)
@@ -185,7 +185,7 @@ TEST(RedrawViews, FlatGridFailsAtTheFirstCell) {
     try {
       RedrawViews(flat, TerrainParams{}, views);
       ADD_FAILURE() << "no error for a flat grid of " << g.height;
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_STREQ(e.what(), g.message);
     }
     for (int y = 0; y < 258; ++y) {
@@ -203,14 +203,14 @@ TEST(RedrawViews, ErrorInTheWalkKeepsWhatWasDrawn) {
   grid.at(0, 0) = 254.0f;
   grid.at(63, 10) = -1.0f;
   TerrainParams params;
-  params.waterLevel = 0;
-  params.sandWidth = INT32_MIN + 200;
-  params.blockPosition = 0;
+  params.SetWaterLevel(0);
+  params.SetSandWidth(INT32_MIN + 200);
+  params.SetBlockPosition(0);
   TerrainViews views(kFace);
   try {
     RedrawViews(grid, params, views);
     ADD_FAILURE() << "no overflow";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Integer overflow");
   }
   // Map: drawn up to and including (64, 10), untouched after it.
@@ -233,9 +233,9 @@ TEST(RedrawViews, RedrawClearsTheEarlierPicture) {
   Terrain terrain;
   terrain.Generate(42, true, 1.0f);
   TerrainParams fine;
-  fine.blockPosition = 0;
+  fine.SetBlockPosition(0);
   TerrainParams coarse;
-  coarse.blockPosition = 5;
+  coarse.SetBlockPosition(5);
   TerrainViews twice(kFace), once(kFace);
   RedrawViews(terrain.Grid(), fine, twice);
   RedrawViews(terrain.Grid(), coarse, twice);
@@ -250,7 +250,7 @@ TEST(RedrawViews, RejectsABlockPositionOutsideTheScrollBar) {
   TerrainViews views(kFace);
   for (int P : {-1, 8}) {
     TerrainParams params;
-    params.blockPosition = P;
+    params.SetBlockPosition(P);
     EXPECT_THROW(RedrawViews(HeightGrid{}, params, views), std::out_of_range) << P;
   }
 }

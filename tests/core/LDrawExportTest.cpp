@@ -47,7 +47,7 @@ class LDrawFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string Save(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+  std::string Save(const HeightGrid& grid, const Settings& settings, ModelFormat format,
                    const std::string& name) {
     const std::string path = (dir_ / name).string();
     SaveModel(grid, settings, format, path);
@@ -111,7 +111,7 @@ TEST(LDrawLine, PlacesBricksAndPlatesAtTheirTopFaces) {
 
 TEST(LDrawLine, CoordinateOverflowIsAnError) {
   const BrickElement high{0, 0, 300'000'000, true, 0};
-  EXPECT_THROW(Line(high, 0), TerrainError);
+  EXPECT_THROW(Line(high, 0), Error);
 }
 
 // The model seen from the top (+X right, +Z up the screen) shows the map
@@ -198,7 +198,7 @@ TEST(LDrawPalette, MatcherAgreesWithTheDirectSearchBeyondItsRoom) {
 
 TEST_F(LDrawFiles, HeaderNamesTheFileAndEveryLineEndsInCrLf) {
   const HeightGrid grid = Landscape(5);
-  const std::string text = Save(grid, SaveSettings{}, ModelFormat::LDraw, "island.ldr");
+  const std::string text = Save(grid, Settings{}, ModelFormat::LDraw, "island.ldr");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0 terrabrick landscape");
@@ -211,7 +211,7 @@ TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
   // Line for line, the LDraw model holds the LGO file's elements.
   const HeightGrid grid = Landscape(11);
   for (const bool fill : {true, false}) {
-    SaveSettings settings;
+    Settings settings;
     settings.Fill = fill;
     settings.exactColours = true;
     const std::vector<std::string> lgo = Lines(Save(grid, settings, ModelFormat::Lgo, "m.lgo"));
@@ -236,8 +236,8 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
   for (const int position : {0, 2, 5}) {
     for (const bool fill : {true, false}) {
       SCOPED_TRACE("position " + std::to_string(position) + (fill ? " fill" : " no fill"));
-      SaveSettings settings;
-      settings.params.blockPosition = position;
+      Settings settings;
+      settings.params.SetBlockPosition(position);
       settings.Fill = fill;
       // (part, LDraw code) -> count, from the model file
       std::map<std::pair<std::string, std::int32_t>, std::uint64_t> model;

@@ -57,10 +57,10 @@ TEST(MapView, IgnoresWaterSandDivisorAndBlockStep) {
   RedrawViews(terrain.Grid(), TerrainParams{}, reference);
 
   TerrainParams other;
-  other.waterLevel = -30;
-  other.sandWidth = 3;
-  other.divisor = 0.4f;
-  other.blockPosition = 0;
+  other.SetWaterLevel(-30);
+  other.SetSandWidth(3);
+  other.SetDivisor(0.4f);
+  other.SetBlockPosition(0);
   TerrainViews changed(kFace);
   RedrawViews(terrain.Grid(), other, changed);
   for (int y = 0; y < MapImage::kHeight; ++y)

@@ -86,7 +86,7 @@ TEST_F(PngWriterTest, LargePictureRoundTrips) {
 
 TEST_F(PngWriterTest, FailureLeavesAnExistingFileAlone) {
   const fs::path missing = dir / "no-such-folder" / "map.png";
-  EXPECT_THROW(WritePng(missing.string(), Noise()), TerrainError);
+  EXPECT_THROW(WritePng(missing.string(), Noise()), Error);
   EXPECT_FALSE(fs::exists(missing));
 
   // A write that fails while libpng is streaming surfaces SafeFile's message.
@@ -94,7 +94,7 @@ TEST_F(PngWriterTest, FailureLeavesAnExistingFileAlone) {
     try {
       WritePng("/dev/full", Noise());
       ADD_FAILURE() << "writing to /dev/full succeeded";
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("Cannot write file"), std::string::npos) << e.what();
     }
   }

@@ -94,9 +94,9 @@ TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   RandomSource random;
   random.SetSeed(7);
   GenerateHeights(grid, random, false, 2.0f, 1.0f);
-  SaveSettings settings;
-  settings.params.blockPosition = 4;
-  settings.params.steepness = 14;
+  Settings settings;
+  settings.params.SetBlockPosition(4);
+  settings.params.SetSteepness(14);
   SaveModel(grid, settings, ModelFormat::LDraw, (dir / "model.ldr").string());
 
   Collect model;
