@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TestModel.h"
 #include "TestFiles.h"
 #include "export/BrickModel.h"
 #include "export/LgoWriter.h"
@@ -13,18 +14,13 @@ using namespace terrabrick;
 
 namespace {
 
-struct CollectSink : ElementSink {
-  std::vector<BrickElement> elements;
-  void Put(const BrickElement& element) override { elements.push_back(element); }
-
-  // "b0 p3 p4": kind and z of each element, in order.
-  std::string Stack() const {
-    std::string text;
-    for (const BrickElement& e : elements)
-      text += (text.empty() ? "" : " ") + std::string(e.brick ? "b" : "p") + std::to_string(e.z);
-    return text;
-  }
-};
+// "b0 p3 p4": kind and z of each element, in order.
+std::string Stack(const CollectSink& sink) {
+  std::string text;
+  for (const BrickElement& e : sink.elements)
+    text += (text.empty() ? "" : " ") + std::string(e.brick ? "b" : "p") + std::to_string(e.z);
+  return text;
+}
 
 std::string LgoLine(const BrickElement& element) {
   char line[kMaxLgoLine];
@@ -35,11 +31,8 @@ std::string LgoLine(const BrickElement& element) {
 // sampled corners), so that a cell of height -L has level L exactly.
 class LevelGrid : public ::testing::Test {
  protected:
-  LevelGrid() {
-    grid.at(50, 51) = -127.0f;
-    grid.at(61, 60) = 128.0f;
-  }
-  void SetLevel(int row, int column, int level) { grid.at(row, column) = static_cast<float>(-level); }
+  LevelGrid() { SetUnitRange(grid, 50, 51, 61, 60); }
+  void SetLevel(int row, int column, int level) { grid.at(row, column) = HeightForLevel(level); }
 
   CollectSink Build(const TerrainParams& params, bool Fill) {
     CollectSink sink;
@@ -77,7 +70,7 @@ TEST(StackColumn, FillOnAndOffForEachHeight) {
     for (bool Fill : {true, false}) {
       CollectSink sink;
       StackColumn(-3, 5, c.H, 0x123456, Fill, sink);
-      EXPECT_EQ(sink.Stack(), Fill ? c.filled : c.top) << "H " << c.H << " Fill " << Fill;
+      EXPECT_EQ(Stack(sink), Fill ? c.filled : c.top) << "H " << c.H << " Fill " << Fill;
       for (const BrickElement& e : sink.elements) {
         EXPECT_EQ(e.r, -3);
         EXPECT_EQ(e.s, 5);
@@ -125,8 +118,8 @@ TEST_F(LevelGrid, PositionZeroWalksRow127FirstAndEndsAtColumn127InClassColour) {
   CollectSink first, last;
   first.elements.assign(sink.elements.begin(), sink.elements.begin() + 3);
   last.elements.assign(sink.elements.end() - 7, sink.elements.end());
-  EXPECT_EQ(first.Stack(), "b0 p3 p4");
-  EXPECT_EQ(last.Stack(), "b0 b3 b6 b9 p12 p13 p14");
+  EXPECT_EQ(Stack(first), "b0 p3 p4");
+  EXPECT_EQ(Stack(last), "b0 b3 b6 b9 p12 p13 p14");
   for (const BrickElement& e : first.elements) {
     EXPECT_EQ(e.r, -64);
     EXPECT_EQ(e.s, -64);
@@ -145,7 +138,7 @@ TEST_F(LevelGrid, PositionSevenWritesTheOneColumnOfRow127Column0) {
   TerrainParams params;
   params.SetBlockPosition(7);
   const CollectSink sink = Build(params, true);
-  EXPECT_EQ(sink.Stack(), "b0 p3 p4");
+  EXPECT_EQ(Stack(sink), "b0 p3 p4");
   for (const BrickElement& e : sink.elements) {
     EXPECT_EQ(e.r, 0);
     EXPECT_EQ(e.s, 0);
@@ -178,9 +171,9 @@ TEST_F(LevelGrid, StackHeightFromSteepnessAndWaterLevel) {
     params.SetWaterLevel(c.waterLevel);
     params.SetSteepness(c.steepness);
     if (c.filled) {
-      EXPECT_EQ(Build(params, true).Stack(), c.filled) << c.level;
+      EXPECT_EQ(Stack(Build(params, true)), c.filled) << c.level;
     }
-    EXPECT_EQ(Build(params, false).Stack(), c.top) << c.level;
+    EXPECT_EQ(Stack(Build(params, false)), c.top) << c.level;
   }
   // Level 100 at steepness 16 with Fill: 33 bricks and plates 99 and 100.
   SetLevel(127, 0, 100);

@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "TestModel.h"
 #include "display/Classification.h"
 
 using namespace terrabrick;
 
 namespace {
-
-// A range of 255 units makes a cell's level exactly -h (for whole h): handy
-// for choosing levels directly.
-constexpr HeightRange kUnitRange{-127.0f, 128.0f};
-float HeightForLevel(std::int32_t level) { return static_cast<float>(-level); }
 
 struct LevelCase {
   std::int32_t level;

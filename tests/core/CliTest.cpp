@@ -81,6 +81,20 @@ TEST_F(CliTest, SeedZeroWritesTheCoresModelTheSameEveryTime) {
   EXPECT_EQ(lgo.substr(lgo.size() - 2), "\r\n");
 }
 
+// The whole chain from seed to file against files checked in (regenerate
+// them with tests/golden/regenerate.sh only when a change of output is meant).
+TEST_F(CliTest, SeedZeroAtBlockPositionFiveMatchesTheGoldenFiles) {
+  const CliResult result = Run(
+      "--seed 0 --block-position 5 --lgo seed0.lgo --ldraw seed0.ldr --parts-csv seed0.csv "
+      "--bricklink-xml seed0.xml");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const char* name : {"seed0.lgo", "seed0.ldr", "seed0.csv", "seed0.xml"}) {
+    const std::string golden = ReadFile(std::string(TERRABRICK_GOLDEN "/") + name);
+    ASSERT_FALSE(golden.empty()) << name;
+    EXPECT_EQ(ReadFile(folder / name), golden) << name;
+  }
+}
+
 TEST_F(CliTest, EveryOptionReachesTheCore) {
   const CliResult result = Run(
       "--seed=-7 --smoothness 0.75 --addition --turns 5 --water-level -3 --sand-width 4 "

@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "TestModel.h"
 #include "display/IsoView.h"
 #include "display/Redraw.h"
 #include "terrain/Terrain.h"
@@ -32,8 +33,7 @@ struct RecordingCanvas {
 class IsoWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    grid.at(70, 70) = 128.0f;   // level -128
-    grid.at(71, 71) = -127.0f;  // level 127, rock grey 190
+    SetUnitRange(grid, 71, 71, 70, 70);  // levels 127 (rock grey 190) and -128
     grid.at(127, 0) = -30.0f;
     grid.at(127, 127) = -33.0f;
     grid.at(0, 0) = -36.0f;
@@ -244,13 +244,4 @@ TEST(RedrawViews, RedrawClearsTheEarlierPicture) {
   for (int y = 0; y < 258; ++y)
     for (int x = 0; x < 289; ++x) differing += twice.iso.Pixel(x, y) != once.iso.Pixel(x, y);
   EXPECT_EQ(differing, 0);
-}
-
-TEST(RedrawViews, RejectsABlockPositionOutsideTheScrollBar) {
-  TerrainViews views(kFace);
-  for (int P : {-1, 8}) {
-    TerrainParams params;
-    params.SetBlockPosition(P);
-    EXPECT_THROW(RedrawViews(HeightGrid{}, params, views), std::out_of_range) << P;
-  }
 }

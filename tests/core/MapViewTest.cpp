@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "TestModel.h"
 #include "display/MapView.h"
 #include "display/Redraw.h"
 #include "terrain/Terrain.h"
@@ -27,8 +28,7 @@ TEST(GreyColour, ClampsBelowZeroAndAbove255) {
 TEST(MapView, RowsRunLeftToRightColumnsTopToBottom) {
   // Range -127 .. 128 is 255 wide, so a cell's grey is simply -h.
   HeightGrid grid;
-  grid.at(60, 60) = -127.0f;
-  grid.at(61, 61) = 128.0f;
+  SetUnitRange(grid, 60, 60, 61, 61);
   grid.at(0, 127) = -100.0f;
   grid.at(127, 0) = -50.0f;
   grid.at(3, 5) = -7.5f;
