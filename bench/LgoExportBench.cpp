@@ -38,7 +38,7 @@ Settings HeaviestSettings() {
   settings.params.SetBlockPosition(0);
   settings.params.SetDivisor(0.1f);
   settings.params.SetSteepness(16);
-  settings.Fill = true;
+  settings.fill = true;
   return settings;
 }
 

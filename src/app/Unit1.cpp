@@ -141,7 +141,7 @@ void TForm1::CreateControls() {
   Edit2 = Place(new QLineEdit(QLatin1String(Settings::kStartSmoothnessText), this), "Edit2", 75,
                 316, 33, 21);
   edRandSeed = PlaceSpinEdit(this, "edRandSeed", Kind::Whole, separator_, 126, 315, 93, 21);
-  CheckBox1 = PlaceCheckBox(this, "CheckBox1", tr("Addition"), start.Addition, 11, 340, 97, 17);
+  CheckBox1 = PlaceCheckBox(this, "CheckBox1", tr("Addition"), start.addition, 11, 340, 97, 17);
 
   Label3 = PlaceLabel(this, "Label3", tr("Flatten land"), 297, 283, 55, 13);
   spDivisor = PlaceSpinEdit(this, "spDivisor", Kind::Decimal, separator_, 370, 278, 75, 21);
@@ -150,7 +150,7 @@ void TForm1::CreateControls() {
   spSandWidth = PlaceSpinEdit(this, "spSandWidth", Kind::Whole, separator_, 370, 302, 75, 21);
   Label5 = PlaceLabel(this, "Label5", tr("Waterlevel"), 297, 331, 51, 13);
   spWaterLevel = PlaceSpinEdit(this, "spWaterLevel", Kind::Whole, separator_, 370, 326, 75, 21);
-  cbFill = PlaceCheckBox(this, "cbFill", tr("Fill"), start.Fill, 297, 356, 85, 17);
+  cbFill = PlaceCheckBox(this, "cbFill", tr("Fill"), start.fill, 297, 356, 85, 17);
   Label6 = PlaceLabel(this, "Label6", tr("Steepness"), 297, 387, 50, 13);
   spSteepness = PlaceSpinEdit(this, "spSteepness", Kind::Whole, separator_, 370, 382, 75, 21);
   spSteepness->SetLimits(TerrainParams::kMinSteepness, TerrainParams::kMaxSteepness);
@@ -299,9 +299,9 @@ void TForm1::Button5Click(QObject*) {
     Settings settings;
     settings.seedText = edRandSeed->text().toStdString();
     settings.smoothnessText = Edit2->text().toStdString();
-    settings.Addition = CheckBox1->isChecked();
+    settings.addition = CheckBox1->isChecked();
     settings.params = ReadParams();
-    settings.Fill = cbFill->isChecked();
+    settings.fill = cbFill->isChecked();
     settings.quarterTurns = terrain_->QuarterTurns();
     const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
     if (!choice) return;

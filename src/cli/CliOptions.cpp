@@ -68,7 +68,7 @@ constexpr OptionEntry kOptions[] = {
      [](CliOptions& o, std::string_view, std::string_view v) { o.settings.smoothnessText = v; },
      [] { return Default(Settings::kStartSmoothnessText); }},
     {"--addition", "", "add a random offset to every known point at each stage",
-     [](CliOptions& o, std::string_view, std::string_view) { o.settings.Addition = true; }},
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.addition = true; }},
     {"--no-generate", "", "keep the all-zero start-up grid instead of generating",
      [](CliOptions& o, std::string_view, std::string_view) { o.generate = false; }},
     {"--turns", "K", "quarter turns after generating, 0 or more",
@@ -118,7 +118,7 @@ constexpr OptionEntry kOptions[] = {
               Default(P::kStartBlockPosition);
      }},
     {"--no-fill", "", "write only the top brick and top plate of each column",
-     [](CliOptions& o, std::string_view, std::string_view) { o.settings.Fill = false; }},
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.fill = false; }},
     {"--map-png", "FILE", "write the map view as a PNG picture", AddFile<OutputKind::MapPng>},
     {"--iso-png", "FILE", "write the isometric view as a PNG picture", AddFile<OutputKind::IsoPng>},
     {"--heights", "FILE", "write the 130 x 130 grid as float32 little-endian, row after row",

@@ -50,7 +50,7 @@ void RunCli(const CliOptions& options) {
   const float smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
 
   const auto terrain = std::make_unique<Terrain>();
-  if (options.generate) terrain->Generate(seed, settings.Addition, smoothness);
+  if (options.generate) terrain->Generate(seed, settings.addition, smoothness);
   // Four turns bring every cell back bit for bit.
   for (int k = 0; k < options.turns % Terrain::kTurnsToComeRound; ++k) terrain->Turn();
   settings.quarterTurns = terrain->QuarterTurns();

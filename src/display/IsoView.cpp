@@ -2,10 +2,11 @@
 
 namespace terrabrick {
 
-std::int32_t ColumnHeight(const CellClass& cell, int P) {
-  if (P > 1) return (cell.SurfaceLevel & -PowersOfTwo[P]) / 3 + 1;
-  if (cell.terrainClass == TerrainClass::Water) return cell.SurfaceLevel / 3 + 1;
-  return cell.SurfaceLevel / 3;
+std::int32_t ColumnHeight(const CellClass& cell, int blockPosition) {
+  const int P = blockPosition;
+  if (P > 1) return (cell.surfaceLevel & -PowersOfTwo[P]) / 3 + 1;
+  if (cell.terrainClass == TerrainClass::Water) return cell.surfaceLevel / 3 + 1;
+  return cell.surfaceLevel / 3;
 }
 
 std::optional<IsoColumn> PlanIsoPosition(const HeightGrid& grid, HeightRange range,

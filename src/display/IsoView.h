@@ -29,14 +29,17 @@ inline float WalkCell(const HeightGrid& grid, int i, int j) {
 // column, one pixel left and half down per walk row.
 constexpr IsoPoint IsoBasePoint(int i, int j) { return {150 - i + j, (i + j) / 2 + 100}; }
 
-// The highest block offset of a diamond at block position P: s - 1 for
-// s <= 2, s - 2 for larger blocks.
-constexpr int BlockLast(int P) { return P <= 1 ? PowersOfTwo[P] - 1 : PowersOfTwo[P] - 2; }
+// The highest block offset of a diamond at a block position: s - 1 for
+// s <= 2, s - 2 for larger blocks (s the block step).
+constexpr int BlockLast(int blockPosition) {
+  const int P = blockPosition;
+  return P <= 1 ? PowersOfTwo[P] - 1 : PowersOfTwo[P] - 2;
+}
 
 // Column height in pixels. Up to s = 2: water W div 3 + 1, land L div 3.
 // Larger blocks round the surface level down to a multiple of s first (toward
 // minus infinity for negative levels) and add 1 for water and land alike.
-std::int32_t ColumnHeight(const CellClass& cell, int P);
+std::int32_t ColumnHeight(const CellClass& cell, int blockPosition);
 
 struct IsoColumn {
   Colour colour;

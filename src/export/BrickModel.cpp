@@ -9,8 +9,9 @@ constexpr std::int32_t kNoBrick = 9999;
 BlockSampling::BlockSampling(std::int32_t blockStep)
     : step(blockStep), count(kInnerSize / blockStep), e(count / 2) {}
 
-void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, bool Fill,
-                 ElementSink& sink) {
+void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colour colour,
+                 bool Fill, ElementSink& sink) {
+  std::int32_t H = stackHeight;
   std::int32_t z = 0;
   std::int32_t lastZ = 0;
   std::int32_t topBrickZ = kNoBrick;
@@ -41,7 +42,7 @@ void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool F
       const float h = WalkCell(grid, sampling.WalkPosition(r), sampling.WalkPosition(s));
       const CellClass cell =
           ClassifyCell(h, range, params.WaterLevel(), params.SandWidth(), params.Divisor());
-      StackColumn(r, s, CheckedDiv(cell.SurfaceLevel, heightDivisor), cell.colour, Fill, sink);
+      StackColumn(r, s, CheckedDiv(cell.surfaceLevel, heightDivisor), cell.colour, Fill, sink);
     }
     if (progress) progress->Step(r - sampling.First() + 1, sampling.count);
   }

@@ -52,10 +52,11 @@ struct BlockSampling {
   int WalkPosition(std::int32_t rs) const { return (rs + e) * step; }
 };
 
-// Places one column of stack height H. With Fill every element is put, bottom
-// to top; without it only the topmost brick (if any) and the top plate.
-void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, bool Fill,
-                 ElementSink& sink);
+// Places one column, stackHeight + 1 plate units tall. With Fill every element
+// is put, bottom to top; without it only the topmost brick (if any) and the
+// top plate.
+void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colour colour,
+                 bool Fill, ElementSink& sink);
 
 // The whole model in file order: r ascending outside, s ascending inside.
 // Scans the height range first; a flat grid fails at the first cell. The

@@ -15,7 +15,7 @@ namespace {
 
 void Build(const HeightGrid& grid, const Settings& settings, ElementSink& sink,
            SaveProgress* progress) {
-  BuildBrickModel(grid, settings.params, settings.Fill, sink, progress);
+  BuildBrickModel(grid, settings.params, settings.fill, sink, progress);
 }
 
 void WriteLgo(const HeightGrid& grid, const Settings& settings, SafeFile& file,

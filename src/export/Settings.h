@@ -20,9 +20,9 @@ struct Settings {
   // that command rather than the setting.
   std::string seedText = kStartSeedText;
   std::string smoothnessText = kStartSmoothnessText;
-  bool Addition = false;
+  bool addition = false;       // the generator's "Addition" switch
   TerrainParams params;
-  bool Fill = true;            // every element of a column, not only its top
+  bool fill = true;            // "Fill": every element of a column, not only its top
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
 };

@@ -97,12 +97,12 @@ class SaveTest : public QObject {
     settings.params.SetSandWidth(7);
     settings.params.SetDivisor(0.5f);
     settings.params.SetBlockPosition(2);
-    settings.Fill = false;
-    const QString direct = QDir::temp().filePath("terrabrick-direct.LGO");
+    settings.fill = false;
+    QTemporaryDir other;
+    const QString direct = other.filePath("direct.LGO");
     terrabrick::SaveModel(form->Landscape().Grid(), settings, terrabrick::ModelFormat::Lgo,
                           direct.toStdString());
     const QByteArray expected = ReadAll(direct);
-    QFile::remove(direct);
     QVERIFY(expected.startsWith("B -16 -16 "));
     QCOMPARE(ReadAll(dir.filePath("model.LGO")), expected);
     QVERIFY(SameViews(form->Views(), *views));

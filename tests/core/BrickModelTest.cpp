@@ -208,7 +208,7 @@ TEST(LgoFile, HoldsTheLineOfEveryElementInOrder) {
     settings.params.SetBlockPosition(1);
     settings.params.SetSteepness(13);
     settings.params.SetWaterLevel(-40);
-    settings.Fill = Fill;
+    settings.fill = Fill;
     SaveModel(terrain.Grid(), settings, ModelFormat::Lgo, folder / "model.lgo");
 
     CollectSink sink;

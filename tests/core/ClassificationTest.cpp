@@ -65,7 +65,7 @@ TEST(ClassifyCell, DefaultSettingsTable) {
     EXPECT_EQ(cell.level, c.level);
     EXPECT_EQ(cell.terrainClass, c.cls) << c.level;
     EXPECT_EQ(cell.colour, c.colour) << c.level;
-    EXPECT_EQ(cell.SurfaceLevel, c.cls == TerrainClass::Water ? 1 : c.level);
+    EXPECT_EQ(cell.surfaceLevel, c.cls == TerrainClass::Water ? 1 : c.level);
   }
 }
 
@@ -108,6 +108,6 @@ TEST(ClassifyCell, IntegerStepsAreOverflowChecked) {
     }
   }
   // Just inside the range the same water cell classifies.
-  EXPECT_EQ(ClassifyCell(HeightForLevel(10), kUnitRange, kMax - 200, 0, 1.0f).SurfaceLevel,
+  EXPECT_EQ(ClassifyCell(HeightForLevel(10), kUnitRange, kMax - 200, 0, 1.0f).surfaceLevel,
             kMax - 200);
 }

@@ -112,7 +112,7 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   settings.params.SetDivisor(0.1f);  // raised to the least divisor
   settings.params.SetSteepness(16);  // held within 1..16
   settings.params.SetBlockPosition(3);
-  settings.Fill = false;
+  settings.fill = false;
   EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
   settings.exactColours = true;
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));

@@ -190,7 +190,7 @@ TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
   const HeightGrid grid = Landscape(11);
   for (const bool fill : {true, false}) {
     Settings settings;
-    settings.Fill = fill;
+    settings.fill = fill;
     settings.exactColours = true;
     const std::vector<std::string> lgo = Lines(Save(grid, settings, ModelFormat::Lgo, "m.lgo"));
     const std::vector<std::string> ldr = Lines(Save(grid, settings, ModelFormat::LDraw, "m.ldr"));
@@ -216,7 +216,7 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
       SCOPED_TRACE("position " + std::to_string(position) + (fill ? " fill" : " no fill"));
       Settings settings;
       settings.params.SetBlockPosition(position);
-      settings.Fill = fill;
+      settings.fill = fill;
       // (part, LDraw code) -> count, from the model file
       std::map<std::pair<std::string, std::int32_t>, std::uint64_t> model;
       std::uint64_t modelTotal = 0;

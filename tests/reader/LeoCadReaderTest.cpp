@@ -88,7 +88,7 @@ TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   SaveModel(grid, settings, ModelFormat::LDraw, (dir / "model.ldr").string());
 
   CollectSink model;
-  BuildBrickModel(grid, settings.params, settings.Fill, model);
+  BuildBrickModel(grid, settings.params, settings.fill, model);
   LDrawColourMatcher matcher;
   std::vector<Placed> written;
   std::map<std::string, std::uint32_t> colourOf;  // LDConfig name -> 0xRRGGBB
