@@ -40,9 +40,9 @@ struct OptionEntry {
 
 std::string Default(std::string_view value) { return " (default " + std::string(value) + ")"; }
 std::string Default(std::int32_t value) { return Default(std::to_string(value)); }
-std::string OneDecimal(float value) {
+std::string OneDecimal(Extended value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  std::snprintf(text, sizeof text, "%.1Lf", value);
   return text;
 }
 

@@ -18,9 +18,10 @@ class TerrainParams {
   // Water level and sand width: any 32-bit value.
   static constexpr std::int32_t kStartWaterLevel = 1;
   static constexpr std::int32_t kStartSandWidth = 20;
-  // Flattening divisor: raised to kMinDivisor when below.
+  // Flattening divisor: raised to kMinDivisor when below, then rounded to
+  // single (0.1f).
   static constexpr float kStartDivisor = 1.0f;
-  static constexpr float kMinDivisor = 0.1f;
+  static constexpr Extended kMinDivisor = 0.1L;
   // Steepness of the brick model: held within kMinSteepness..kMaxSteepness.
   static constexpr std::int32_t kStartSteepness = 10;
   static constexpr std::int32_t kMinSteepness = 1;
@@ -39,7 +40,7 @@ class TerrainParams {
   // Rounded to single as stored; beyond the single range it fails with the
   // run time's overflow message and keeps the old value.
   void SetDivisor(Extended divisor) {
-    StoreSingle(divisor_, std::max(divisor, Extended{kMinDivisor}));
+    StoreSingle(divisor_, std::max(divisor, kMinDivisor));
   }
 
   std::int32_t Steepness() const { return steepness_; }
