@@ -5,7 +5,6 @@
 
 #include "display/Redraw.h"
 #include "export/HeightsFile.h"
-#include "export/InstructionsWriter.h"
 #include "export/PngWriter.h"
 #include "export/SafeFile.h"
 #include "terrain/Terrain.h"
@@ -14,8 +13,6 @@
 namespace terrabrick {
 
 namespace {
-
-constexpr int kTurnsToComeRound = 4;
 
 // The pictures the window would show; drawn only when a picture is asked for.
 constexpr Colour kFaceColour = 0xF0F0F0;
@@ -26,8 +23,8 @@ bool WantsViews(const CliOptions& options) {
   return false;
 }
 
-void WriteOutput(const CliOutput& output, const CliOptions& options, const HeightGrid& grid,
-                 const TerrainViews* views, const BookletSettings& booklet, SafeFile& file) {
+void WriteOutput(const CliOutput& output, const Settings& settings, const HeightGrid& grid,
+                 const TerrainViews* views, SafeFile& file) {
   switch (output.kind) {
     case OutputKind::MapPng:
       WritePng(file, views->map.Data(), MapImage::kWidth, MapImage::kHeight);
@@ -39,10 +36,7 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Heigh
       WriteHeights(grid, file);
       break;
     case OutputKind::Model:
-      WriteModel(grid, options.save, output.format, file);
-      break;
-    case OutputKind::Instructions:
-      WriteInstructions(grid, booklet, file);
+      WriteModel(grid, settings, output.format, file);
       break;
   }
 }
@@ -51,21 +45,20 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Heigh
 
 void RunCli(const CliOptions& options) {
   // Both texts are converted even when nothing is generated, as in the window.
-  const std::int32_t seed = TextToInt(options.seedText);
-  const float smoothness = StoreSingle(TextToFloat(options.smoothnessText, kCliDecimalSeparator));
+  Settings settings = options.settings;
+  const std::int32_t seed = TextToInt(settings.seedText);
+  const float smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
 
   const auto terrain = std::make_unique<Terrain>();
-  if (options.generate) terrain->Generate(seed, options.Addition, smoothness);
+  if (options.generate) terrain->Generate(seed, settings.addition, smoothness);
   // Four turns bring every cell back bit for bit.
-  for (int k = 0; k < options.turns % kTurnsToComeRound; ++k) terrain->Turn();
-
-  const BookletSettings booklet{options.save.params, seed,          smoothness,
-                                options.Addition,    options.turns, options.paper};
+  for (int k = 0; k < options.turns % Terrain::kTurnsToComeRound; ++k) terrain->Turn();
+  settings.quarterTurns = terrain->QuarterTurns();
 
   std::unique_ptr<TerrainViews> views;
   if (WantsViews(options)) {
     views = std::make_unique<TerrainViews>(kFaceColour);
-    RedrawViews(terrain->Grid(), options.save.params, *views);
+    RedrawViews(terrain->Grid(), settings.params, *views);
   }
 
   // Every file is opened before any is written, and none is put in place
@@ -74,7 +67,7 @@ void RunCli(const CliOptions& options) {
   for (const CliOutput& output : options.outputs)
     files.push_back(std::make_unique<SafeFile>(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], options, terrain->Grid(), views.get(), booklet, *files[k]);
+    WriteOutput(options.outputs[k], settings, terrain->Grid(), views.get(), *files[k]);
   for (const auto& file : files) file->Commit();
 }
 
@@ -85,7 +78,7 @@ int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::o
   } catch (const UsageError& e) {
     err << "terrabrick-cli: " << e.what() << "\nTry 'terrabrick-cli --help' for more information.\n";
     return 2;
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     err << e.Shown() << "\n";
     return 1;
   }
@@ -99,7 +92,7 @@ int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::o
   }
   try {
     RunCli(options);
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     err << e.Shown() << "\n";
     return 1;
   } catch (const std::exception& e) {  // out of memory and the like

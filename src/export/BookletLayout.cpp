@@ -13,7 +13,7 @@ PlanRect Footprint::PlanRectOf(const PlacedPart& part) const {
   const std::int64_t d0 = std::int64_t{part.s} - firstS;
   if (part.rows < 1 || part.columns < 1 || a0 < 0 || d0 < 0 || a0 + part.rows > rows ||
       d0 + part.columns > columns)
-    throw TerrainError("Part at row " + std::to_string(part.r) + ", column " +
+    throw Error("Part at row " + std::to_string(part.r) + ", column " +
                        std::to_string(part.s) + " lies outside the model's footprint");
   return {static_cast<std::int32_t>(a0), static_cast<std::int32_t>(d0),
           static_cast<std::int32_t>(a0 + part.rows), static_cast<std::int32_t>(d0 + part.columns)};

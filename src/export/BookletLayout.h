@@ -9,10 +9,9 @@
 #include <cstdint>
 
 #include "export/BuildPlan.h"
+#include "export/Settings.h"
 
 namespace terrabrick {
-
-enum class Paper { A4, Letter };
 
 // Pages are laid out landscape: the plan and the parts beside it.
 struct PageSize {

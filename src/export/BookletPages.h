@@ -17,7 +17,7 @@
 namespace terrabrick {
 
 struct CoverFacts {
-  const BookletSettings& settings;
+  const Settings& settings;
   const IsoImage& iso;
   Footprint footprint;
   std::uint64_t parts;

@@ -13,7 +13,7 @@ std::size_t PaletteIndexOfCode(std::int32_t code) {
   const auto it = std::lower_bound(palette.begin(), palette.end(), code,
                                    [](const LDrawColour& c, std::int32_t v) { return c.code < v; });
   if (it == palette.end() || it->code != code)
-    throw TerrainError("LDraw colour " + std::to_string(code) + " is not a brick colour");
+    throw Error("LDraw colour " + std::to_string(code) + " is not a brick colour");
   return static_cast<std::size_t>(it - palette.begin());
 }
 
@@ -34,7 +34,7 @@ void BookletTally::BeginLayer(std::int32_t) {
 }
 
 void BookletTally::Put(const PlacedPart& part) {
-  if (part.kind >= kPartKinds.size()) throw TerrainError("Unknown part in the plan");
+  if (part.kind >= kPartKinds.size()) throw Error("Unknown part in the plan");
   parts_.Add(part.kind, PaletteIndexOfCode(part.colour));
   ++layerParts_;
   covered_ |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));

@@ -3,6 +3,7 @@
 // layer. Same layer order and part order as the real plan.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "export/BrickModel.h"
@@ -15,22 +16,28 @@ namespace terrabrick {
 void PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
                     SaveProgress* progress) {
   struct Column {
-    std::int32_t H, colour;
+    std::int32_t H = -1, colour = 0;  // top plate unit; -1: no element
   };
-  const HeightRange range = ScanHeightRange(grid);
-  const BlockSampling sampling(params.BlockStep());
-  std::vector<Column> columns;
-  LDrawColourMatcher matcher;
-  std::int32_t top = -1;
-  for (std::int32_t r = sampling.First(); r <= sampling.Last(); ++r)
-    for (std::int32_t s = sampling.First(); s <= sampling.Last(); ++s) {
-      const CellClass cell = ClassifyCell(grid.at(sampling.GridRow(r), sampling.GridColumn(s)),
-                                          range, params.waterLevel, params.sandWidth,
-                                          params.divisor);
-      const std::int32_t H = CheckedDiv(cell.SurfaceLevel, params.HeightDivisor());
-      columns.push_back({H, matcher.Nearest(cell.colour).code});
-      top = std::max(top, H);
+  // The 1 x 1 model's columns, read off its elements.
+  struct Columns : ElementSink {
+    BlockSampling sampling;
+    std::vector<Column> columns;
+    LDrawColourMatcher matcher;
+    explicit Columns(std::int32_t step)
+        : sampling(step), columns(static_cast<std::size_t>(sampling.count) * sampling.count) {}
+    void Put(const BrickElement& e) override {
+      Column& c = columns[static_cast<std::size_t>(e.r - sampling.First()) * sampling.count +
+                          (e.s - sampling.First())];
+      c.H = std::max(c.H, e.z + e.Height() - 1);
+      c.colour = matcher.Nearest(e.colour).code;
     }
+  };
+  const auto built = std::make_unique<Columns>(params.BlockStep());
+  BuildBrickModel(grid, params, true, *built);
+  const BlockSampling& sampling = built->sampling;
+  const std::vector<Column>& columns = built->columns;
+  std::int32_t top = -1;
+  for (const Column& c : columns) top = std::max(top, c.H);
   // The part of column c whose bottom is at z, if any.
   const auto partAt = [](const Column& c, std::int32_t z) -> int {
     const std::int32_t bricks = c.H >= 0 ? c.H / 3 : 0;

@@ -51,7 +51,7 @@ class StepPagesSink : public PlanSink {
 
   void Put(const PlacedPart& part) override {
     if (parts_.size() == parts_.capacity())
-      throw TerrainError("A layer of the plan has more parts than its footprint has studs");
+      throw Error("A layer of the plan has more parts than its footprint has studs");
     const PlanRect rect = footprint_.PlanRectOf(part);
     parts_.push_back(part);
     rects_.push_back(rect);
@@ -96,11 +96,11 @@ class StepPagesSink : public PlanSink {
 
 }  // namespace
 
-void WriteBooklet(const BookletSettings& settings, const IsoImage& iso, const Footprint& footprint,
+void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
                   const PlanSource& plan, SafeFile& file, SaveProgress* progress) {
   if (footprint.rows < 1 || footprint.columns < 1 || footprint.rows > kMaxFootprintStuds ||
       footprint.columns > kMaxFootprintStuds)
-    throw TerrainError("The model's footprint is too large for building instructions");
+    throw Error("The model's footprint is too large for building instructions");
 
   const auto tally = std::make_unique<BookletTally>(footprint);
   FirstPassProgress firstPass(progress);
@@ -120,7 +120,7 @@ void WriteBooklet(const BookletSettings& settings, const IsoImage& iso, const Fo
   pdf.Finish();
 }
 
-void WriteInstructions(const HeightGrid& grid, const BookletSettings& settings, SafeFile& file,
+void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                        SaveProgress* progress) {
   // White where the window shows its face colour: the cover is paper.
   const auto views = std::make_unique<TerrainViews>(0xFFFFFF);

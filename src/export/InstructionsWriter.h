@@ -7,24 +7,14 @@
 #include <functional>
 
 #include "display/Image.h"
-#include "display/TerrainParams.h"
 #include "export/BookletLayout.h"
 #include "export/BuildPlan.h"
 #include "export/SafeFile.h"
 #include "export/SaveProgress.h"
+#include "export/Settings.h"
 #include "terrain/HeightGrid.h"
 
 namespace terrabrick {
-
-// The settings that make the landscape again, for the cover.
-struct BookletSettings {
-  TerrainParams params;
-  std::int32_t seed = 0;
-  float smoothness = 1.0f;
-  bool Addition = false;
-  int turns = 0;
-  Paper paper = Paper::A4;
-};
 
 // Hands the whole plan to the sink, the same each time it is called.
 using PlanSource = std::function<void(PlanSink&, SaveProgress*)>;
@@ -32,11 +22,12 @@ using PlanSource = std::function<void(PlanSink&, SaveProgress*)>;
 // Writes the booklet of the plan into an open file, leaving the commit to the
 // caller. Plans twice: once for the totals on the cover and the parts pages,
 // once for the steps. The progress hears of both passes and may cancel.
-void WriteBooklet(const BookletSettings& settings, const IsoImage& iso, const Footprint& footprint,
+void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
                   const PlanSource& plan, SafeFile& file, SaveProgress* progress = nullptr);
 
-// The booklet of the build-ready model of this grid; fails as that model does.
-void WriteInstructions(const HeightGrid& grid, const BookletSettings& settings, SafeFile& file,
+// The booklet of the build-ready model of this grid, on the settings' paper;
+// fails as that model does.
+void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                        SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

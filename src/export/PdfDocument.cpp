@@ -15,6 +15,8 @@ PdfDocument::PdfDocument(SafeFile& file, PageSize page, const char* title)
                                                  page.height);
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title);
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "terrabrick");
+  // No creation time: the same landscape and settings give the same file.
+  cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, "");
   cr_ = cairo_create(surface_);
   Check();
 }
@@ -45,7 +47,7 @@ void PdfDocument::Check() {
   cairo_status_t status = cr_ ? cairo_status(cr_) : CAIRO_STATUS_SUCCESS;
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface_);
   if (status != CAIRO_STATUS_SUCCESS)
-    throw TerrainError(std::string("Cannot draw the booklet: ") + cairo_status_to_string(status));
+    throw Error(std::string("Cannot draw the booklet: ") + cairo_status_to_string(status));
 }
 
 void PdfDocument::ShowPage() {

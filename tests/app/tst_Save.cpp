@@ -51,7 +51,8 @@ class SaveTest : public QObject {
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog.nameFilters(),
                  QStringList({kLgoFilter, "All Files (*.*)", "LDraw Files (*.ldr)",
-                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)"}));
+                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)",
+                              "Building instructions (*.pdf)"}));
         QCOMPARE(dialog.selectedNameFilter(), kLgoFilter);
         QCOMPARE(dialog.defaultSuffix(), QString("LGO"));
         // A filter chosen by the user gives its own extension.
@@ -91,18 +92,18 @@ class SaveTest : public QObject {
     QVERIFY(world.errors.empty());
     QCOMPARE(Entries(dir), QStringList{"model.LGO"});
 
-    terrabrick::SaveSettings settings;
-    settings.params.steepness = 13;
-    settings.params.waterLevel = -4;
-    settings.params.sandWidth = 7;
-    settings.params.divisor = 0.5f;
-    settings.params.blockPosition = 2;
-    settings.Fill = false;
-    const QString direct = QDir::temp().filePath("terrabrick-direct.LGO");
+    terrabrick::Settings settings;
+    settings.params.SetSteepness(13);
+    settings.params.SetWaterLevel(-4);
+    settings.params.SetSandWidth(7);
+    settings.params.SetDivisor(0.5f);
+    settings.params.SetBlockPosition(2);
+    settings.fill = false;
+    QTemporaryDir other;
+    const QString direct = other.filePath("direct.LGO");
     terrabrick::SaveModel(form->Landscape().Grid(), settings, terrabrick::ModelFormat::Lgo,
                           direct.toStdString());
     const QByteArray expected = ReadAll(direct);
-    QFile::remove(direct);
     QVERIFY(expected.startsWith("B -16 -16 "));
     QCOMPARE(ReadAll(dir.filePath("model.LGO")), expected);
     QVERIFY(SameViews(form->Views(), *views));
@@ -121,6 +122,8 @@ class SaveTest : public QObject {
     QTest::newRow("parts list") << "/d/m" << "Parts list (*.csv)" << "/d/m.csv" << int(F::PartsCsv);
     QTest::newRow("wanted list") << "/d/m" << "BrickLink wanted list (*.xml)" << "/d/m.xml"
                                  << int(F::BrickLinkXml);
+    QTest::newRow("instructions") << "/d/m" << "Building instructions (*.pdf)" << "/d/m.pdf"
+                                  << int(F::Instructions);
     QTest::newRow("extension wins") << "/d/m.CSV" << kLgoFilter << "/d/m.CSV" << int(F::PartsCsv);
     QTest::newRow("lower-case lgo") << "/d/m.lgo" << "LDraw Files (*.ldr)" << "/d/m.lgo"
                                     << int(F::Lgo);
@@ -149,6 +152,8 @@ class SaveTest : public QObject {
     QTest::newRow("parts list") << "Parts list (*.csv)" << "m.csv" << int(F::PartsCsv);
     QTest::newRow("wanted list") << "BrickLink wanted list (*.xml)" << "m.xml"
                                  << int(F::BrickLinkXml);
+    QTest::newRow("instructions") << "Building instructions (*.pdf)" << "m.pdf"
+                                  << int(F::Instructions);
   }
 
   void eachFilterWritesItsFormat() {
@@ -166,11 +171,18 @@ class SaveTest : public QObject {
     // Written again directly under the same name, the file is the same.
     const QString direct = dir.filePath("direct/" + file);
     QVERIFY(QDir(dir.path()).mkdir("direct"));
-    terrabrick::SaveModel(form->Landscape().Grid(), terrabrick::SaveSettings{},
+    terrabrick::SaveModel(form->Landscape().Grid(), terrabrick::Settings{},
                           terrabrick::ModelFormat(format), direct.toStdString());
     QByteArray expected = ReadAll(direct);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(ReadAll(dir.filePath(file)), expected);
+  }
+
+  void paperFollowsTheRegion() {
+    using terrabrick::Paper;
+    QCOMPARE(PaperForLocale(QLocale(QLocale::English, QLocale::UnitedStates)), Paper::Letter);
+    QCOMPARE(PaperForLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)), Paper::A4);
+    QCOMPARE(PaperForLocale(QLocale(QLocale::German, QLocale::Germany)), Paper::A4);
   }
 
   void replaceOnlyWhenConfirmed() {

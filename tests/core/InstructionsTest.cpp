@@ -136,7 +136,7 @@ Counts CountsOf(const std::vector<PlacedPart>& parts) {
 
 void WriteHandMade(const std::string& path, Paper paper, const std::vector<Layer>& plan,
                    SaveProgress* progress = nullptr) {
-  BookletSettings settings;
+  Settings settings;
   settings.paper = paper;
   const auto iso = std::make_unique<IsoImage>(0xFFFFFF);
   SafeFile file(path);
@@ -214,14 +214,14 @@ TEST(Instructions, FailedOrCancelledSaveLeavesNothing) {
   // A part off the footprint fails the save.
   std::vector<Layer> broken = kPlan;
   broken[2].parts.push_back({0, 20, 0, 1, 1, 4, 0});
-  EXPECT_THROW(WriteHandMade(pdf, Paper::A4, broken), TerrainError);
+  EXPECT_THROW(WriteHandMade(pdf, Paper::A4, broken), Error);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"keep.pdf"});
   EXPECT_EQ(ReadFile(pdf), "before");
   // A write error inside cairo's output comes out as the file's error.
   try {
     WriteHandMade("/dev/full", Paper::A4, kPlan);
     ADD_FAILURE() << "writing to /dev/full succeeded";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot write file \"/dev/full\""), std::string::npos)
         << e.what();
   }
@@ -240,7 +240,7 @@ class CollectLayers : public PlanSink {
 TEST(Instructions, DefaultModelStepsAreThePlansLayers) {
   const auto terrain = std::make_unique<Terrain>();
   terrain->Generate(0, false, 1.0f);
-  BookletSettings settings;
+  const Settings settings;
   ScratchFolder folder;
   const std::string pdf = folder / "default.pdf";
   {
