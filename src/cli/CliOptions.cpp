@@ -94,6 +94,8 @@ constexpr OptionEntry kOptions[] = {
      AddOutput<OutputKind::Model, ModelFormat::PartsCsv>},
     {"--bricklink-xml", "FILE", "write the model's parts list as a BrickLink wanted list",
      AddOutput<OutputKind::Model, ModelFormat::BrickLinkXml>},
+    {"--build-ready", "", "--ldraw, --parts-csv, --bricklink-xml: the build-ready model",
+     [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.save.exactColours = true; }},
     {"--help", "", "show this help and exit",
@@ -134,6 +136,9 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
     }
     entry->apply(options, name, value);
   }
+  if (options.buildReady)
+    for (CliOutput& output : options.outputs)
+      if (output.kind == OutputKind::Model) output.format = BuildReadyFormat(output.format);
   return options;
 }
 

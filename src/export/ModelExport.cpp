@@ -3,12 +3,26 @@
 #include <filesystem>
 
 #include "export/BrickModel.h"
+#include "export/BuildReadyLDraw.h"
 #include "export/LDrawWriter.h"
 #include "export/LgoWriter.h"
 #include "export/PartsList.h"
 #include "export/SafeFile.h"
 
 namespace terrabrick {
+
+ModelFormat BuildReadyFormat(ModelFormat format) {
+  switch (format) {
+    case ModelFormat::LDraw:
+      return ModelFormat::BuildReadyLDraw;
+    case ModelFormat::PartsCsv:
+      return ModelFormat::BuildReadyPartsCsv;
+    case ModelFormat::BrickLinkXml:
+      return ModelFormat::BuildReadyBrickLinkXml;
+    default:
+      return format;
+  }
+}
 
 void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
                 SafeFile& file, SaveProgress* progress) {
@@ -27,11 +41,20 @@ void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelForma
       build(sink);
       break;
     }
+    case ModelFormat::BuildReadyLDraw:
+      WriteBuildReadyLDraw(grid, settings.params, file,
+                           std::filesystem::path(file.Path()).filename().string(), progress);
+      break;
     case ModelFormat::PartsCsv:
-    case ModelFormat::BrickLinkXml: {
+    case ModelFormat::BrickLinkXml:
+    case ModelFormat::BuildReadyPartsCsv:
+    case ModelFormat::BuildReadyBrickLinkXml: {
       PartsCount counts;
-      build(counts);
-      if (format == ModelFormat::PartsCsv)
+      if (format == ModelFormat::PartsCsv || format == ModelFormat::BrickLinkXml)
+        build(counts);
+      else
+        PlanBuildReady(grid, settings.params, counts, progress);
+      if (format == ModelFormat::PartsCsv || format == ModelFormat::BuildReadyPartsCsv)
         WritePartsCsv(file, counts);
       else
         WriteBrickLinkXml(file, counts);

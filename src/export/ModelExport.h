@@ -12,7 +12,20 @@
 
 namespace terrabrick {
 
-enum class ModelFormat { Lgo, LDraw, PartsCsv, BrickLinkXml };
+// The last three describe the build-ready model: larger parts, bonded
+// layers, one building step per layer.
+enum class ModelFormat {
+  Lgo,
+  LDraw,
+  PartsCsv,
+  BrickLinkXml,
+  BuildReadyLDraw,
+  BuildReadyPartsCsv,
+  BuildReadyBrickLinkXml
+};
+
+// The build-ready model's format of the same kind of file; the LGO file has none.
+ModelFormat BuildReadyFormat(ModelFormat format);
 
 struct SaveSettings {
   TerrainParams params;

@@ -13,22 +13,27 @@ constexpr std::size_t kMaxLine = 256;
 template <typename Write>
 void ForEachEntry(const PartsCount& counts, Write write) {
   const auto palette = LDrawPalette();
-  for (std::size_t part = 0; part < kBrickParts.size(); ++part)
+  for (std::size_t part = 0; part < kPartKinds.size(); ++part)
     for (std::size_t k = 0; k < palette.size(); ++k)
       if (const std::uint64_t n = counts.Count(part, k); n > 0)
-        write(kBrickParts[part], palette[k], n);
+        write(kPartKinds[part], palette[k], n);
 }
 
 }  // namespace
 
 void PartsCount::Put(const BrickElement& element) {
-  ++counts_[element.brick ? 0 : 1][matcher_.Index(element.colour)];
+  ++counts_[element.brick ? kBrick1x1 : kPlate1x1][matcher_.Index(element.colour)];
+  ++total_;
+}
+
+void PartsCount::Put(const PlacedPart& part) {
+  ++counts_[part.kind][PaletteIndex(part.colour)];
   ++total_;
 }
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
   file.Write("Part,Description,Colour code,Colour name,Quantity\r\n");
-  ForEachEntry(counts, [&file](const BrickPart& part, const LDrawColour& colour,
+  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour,
                                std::uint64_t n) {
     char line[kMaxLine];
     char* p = AppendText(line, part.id);
@@ -47,7 +52,7 @@ void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
 
 void WriteBrickLinkXml(SafeFile& file, const PartsCount& counts) {
   file.Write("<INVENTORY>\r\n");
-  ForEachEntry(counts, [&file](const BrickPart& part, const LDrawColour& colour,
+  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour,
                                std::uint64_t n) {
     char line[kMaxLine];
     char* p = AppendText(line, "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>");

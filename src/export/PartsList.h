@@ -8,25 +8,23 @@
 #include <cstdint>
 
 #include "export/BrickModel.h"
+#include "export/BuildPlan.h"
 #include "export/LDrawPalette.h"
+#include "export/PartCatalogue.h"
 #include "export/SafeFile.h"
 
 namespace terrabrick {
 
-struct BrickPart {
-  const char* id;           // the LDraw and BrickLink part number
-  const char* description;  // as the LDraw part's title gives it
-};
-
-// Parts in list order: the brick 3005 before the plate 3024.
-inline constexpr std::array<BrickPart, 2> kBrickParts = {
-    BrickPart{"3005", "Brick 1 x 1"}, BrickPart{"3024", "Plate 1 x 1"}};
-
-class PartsCount : public ElementSink {
+// Parts are listed in the order of kPartKinds: the brick 3005 before the plate 3024.
+class PartsCount : public ElementSink, public PlanSink {
  public:
   void Put(const BrickElement& element) override;
+  // The build-ready model's parts: already in palette colours.
+  void BeginLayer(std::int32_t) override {}
+  void Put(const PlacedPart& part) override;
+  void EndLayer(std::int32_t) override {}
 
-  // Count of part (an index into kBrickParts) in palette colour colourIndex.
+  // Count of part (an index into kPartKinds) in palette colour colourIndex.
   std::uint64_t Count(std::size_t part, std::size_t colourIndex) const {
     return counts_[part][colourIndex];
   }
@@ -34,7 +32,7 @@ class PartsCount : public ElementSink {
 
  private:
   LDrawColourMatcher matcher_;
-  std::array<std::array<std::uint64_t, kMaxPaletteSize>, kBrickParts.size()> counts_{};
+  std::array<std::array<std::uint64_t, kMaxPaletteSize>, kPartKinds.size()> counts_{};
   std::uint64_t total_ = 0;
 };
 
