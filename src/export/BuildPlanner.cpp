@@ -19,6 +19,7 @@
 #include "export/BuildPlan.h"
 #include "export/PartCatalogue.h"
 #include "export/PlanColours.h"
+#include "export/PlanSummary.h"
 
 namespace terrabrick {
 
@@ -105,6 +106,7 @@ struct Cell {
   std::int32_t colour = kHidden;
   bool own = false;
   bool covered = false;
+  std::uint32_t piece = 0;  // the piece the part beneath belongs to
 };
 
 // The part a column's topmost placed cell belongs to.
@@ -158,9 +160,18 @@ class Planner {
       if (activeCount_ > 0) {
         layerCount_ = 0;
         // Cells that can join only the hidden cells beside them go first, so
-        // that the row-order tiling cannot leave them standing alone.
-        for (std::int32_t k = 0; k < activeCount_; ++k)
-          if (Lonely(active_[k])) PlaceAround(active_[k], z);
+        // that the row-order tiling cannot leave them standing alone; every
+        // other course from the far end, so that two of them that want the
+        // same hidden cell take turns. Then cells beside another piece, for a
+        // part that ties the two.
+        const bool fromEnd = z / 3 % 2 == 1;
+        for (std::int32_t k = 0; k < activeCount_; ++k) {
+          const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
+          if (Lonely(i))
+            PlaceAround(i, z, false);
+          else if (Seam(i))
+            PlaceAround(i, z, true);
+        }
         const bool inOrder = layerCount_ == 0;
         for (std::int32_t k = 0; k < activeCount_; ++k)
           if (!cells_[active_[k]].covered) Place(active_[k], z);
@@ -172,6 +183,9 @@ class Planner {
         sink.BeginLayer(z);
         for (std::int32_t k = 0; k < layerCount_; ++k) sink.Put(layer_[k]);
         sink.EndLayer(z);
+        pieces_.BeginLayer(z);
+        for (std::int32_t k = 0; k < layerCount_; ++k) pieces_.Put(layer_[k]);
+        pieces_.EndLayer(z);
         for (std::int32_t k = 0; k < activeCount_; ++k) cells_[active_[k]].height = 0;
       }
       if (progress) progress->Step(z + 1, maxTop_);
@@ -213,6 +227,10 @@ class Planner {
       cell.covered = false;
       cell.own = c.own;
       cell.colour = DemandedColour(c, z, cell.height);
+      // On the ground nothing holds yet; there a base plate should reach from
+      // a column of plates only (the sea, the shore) into one with bricks.
+      cell.piece = z > 0 ? pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First())
+                         : c.top > kBrickPlates;
     }
   }
 
@@ -239,8 +257,23 @@ class Planner {
     return look(a - 1, b) && look(a + 1, b) && look(a, b - 1) && look(a, b + 1) && hiddenBeside;
   }
 
-  // Places the best part that has the cell at one of its corners and more than it.
-  void PlaceAround(std::int32_t i, std::int32_t z) {
+  // A cell beside a cell of the layer that stands on another piece.
+  bool Seam(std::int32_t i) const {
+    const Cell& cell = cells_[i];
+    if (cell.height == 0 || cell.own || cell.covered) return false;
+    const std::int32_t a = i / n_, b = i % n_;
+    const auto differs = [&](std::int32_t na, std::int32_t nb) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return false;
+      const Cell& other = cells_[Index(na, nb)];
+      return other.height == cell.height && !other.own && !other.covered &&
+             other.piece != cell.piece;
+    };
+    return differs(a - 1, b) || differs(a + 1, b) || differs(a, b - 1) || differs(a, b + 1);
+  }
+
+  // Places the best part that has the cell at one of its corners and more
+  // than it; when it must join, only a part that ties two pieces together.
+  void PlaceAround(std::int32_t i, std::int32_t z, bool mustJoin) {
     const Cell& cell = cells_[i];
     const std::int32_t a = i / n_, b = i % n_;
     const ShapeList& list = cell.height == kBrickPlates ? bricks_ : plates_;
@@ -251,7 +284,7 @@ class Planner {
       if (shape.rows * shape.columns < 2) continue;
       for (const std::int32_t fa : {a, a - shape.rows + 1})
         for (const std::int32_t fb : {b, b - shape.columns + 1})
-          Consider(best, fa, fb, shape, cell.height, z, alongRows);
+          Consider(best, fa, fb, shape, cell.height, z, alongRows, mustJoin);
     }
     if (best.colour != kConflict) Commit(best, z, cell.height);
   }
@@ -268,12 +301,14 @@ class Planner {
   }
 
   void Consider(Choice& best, std::int32_t a, std::int32_t b, const Shape& shape,
-                std::int32_t height, std::int32_t z, bool alongRows) const {
+                std::int32_t height, std::int32_t z, bool alongRows, bool mustJoin = false) const {
     if (a < 0 || b < 0 || a + shape.rows > n_ || b + shape.columns > n_) return;
     const std::int32_t colour = FitColour(a, b, shape, height);
     if (colour == kConflict) return;
-    const std::int32_t score =
-        shape.rows * shape.columns * kAreaWeight + Bonus(a, b, shape, z, alongRows);
+    const bool joins = Joins(a, b, shape);
+    if (mustJoin && !joins) return;
+    const std::int32_t score = shape.rows * shape.columns * kAreaWeight +
+                               Bonus(a, b, shape, z, alongRows) + (joins ? kJoinBonus : 0);
     if (score > best.score) best = {a, b, shape, colour, score};
   }
 
@@ -332,8 +367,18 @@ class Planner {
   static constexpr std::int32_t kAreaWeight = 16;
   static constexpr std::int32_t kTieBonus = 8;
   static constexpr std::int32_t kOrientationBonus = 1;
-  static constexpr std::int32_t kMaxBonus = kTieBonus + kOrientationBonus;
+  static constexpr std::int32_t kJoinBonus = 4 * kAreaWeight;
+  static constexpr std::int32_t kMaxBonus = kTieBonus + kOrientationBonus + kJoinBonus;
   static constexpr std::int32_t kRepeatPenalty = 1000;
+
+  // Whether a part of this shape stands on two pieces and so makes them one.
+  bool Joins(std::int32_t a, std::int32_t b, const Shape& shape) const {
+    const std::uint32_t first = cells_[Index(a, b)].piece;
+    for (std::int32_t x = 0; x < shape.rows; ++x)
+      for (std::int32_t y = 0; y < shape.columns; ++y)
+        if (cells_[Index(a + x, b + y)].piece != first) return true;
+    return false;
+  }
 
   // What a shape adds to the bond: ties between parts below, the layer's
   // orientation, and a penalty for repeating the part below exactly.
@@ -358,6 +403,7 @@ class Planner {
   std::int32_t n_;
   ShapeList bricks_, plates_;
   PlanColours colours_;
+  PlanSummary pieces_;  // which piece each column's topmost part belongs to
   std::int32_t maxTop_ = 0;
   std::uint64_t partCount_ = 0;
   std::array<Column, kMaxColumns> columns_{};

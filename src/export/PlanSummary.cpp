@@ -18,7 +18,7 @@ void PlanSummary::Put(const PlacedPart& part) {
   const std::int32_t height = kPartKinds[part.kind].height;
   for (std::int32_t x = 0; x < part.rows; ++x)
     for (std::int32_t y = 0; y < part.columns; ++y) {
-      const std::int32_t i = (part.r + x + kSide / 2) * kSide + part.s + y + kSide / 2;
+      const std::int32_t i = Column(part.r + x, part.s + y);
       if (topPart_[i] != kNoPart && topZ_[i] == part.z) {
         const std::uint32_t below = Root(topPart_[i]), self = Root(label);
         if (below != self) parent_[below] = self, ++joins_;

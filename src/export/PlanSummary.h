@@ -21,6 +21,12 @@ class PlanSummary : public PlanSink {
   std::uint64_t Layers() const { return layers_; }
   // Every part starts as a piece of its own; each join of two pieces makes one.
   std::uint64_t Pieces() const { return parts_ - joins_; }
+  // A name for the piece of the column's topmost part so far, the same for
+  // every column on that piece until the next layer ends.
+  std::uint32_t PieceUnder(std::int32_t r, std::int32_t s) {
+    const std::uint32_t part = topPart_[Column(r, s)];
+    return part == kNoPart ? kNoPart : Root(part);
+  }
 
  private:
   static constexpr std::int32_t kSide = kInnerSize;  // columns run -64 .. 63 at most
@@ -29,6 +35,9 @@ class PlanSummary : public PlanSink {
   // Room for the labels of every column's top part plus one layer of new parts.
   static constexpr std::uint32_t kLabels = 3 * kColumns;
 
+  static std::int32_t Column(std::int32_t r, std::int32_t s) {
+    return (r + kSide / 2) * kSide + s + kSide / 2;
+  }
   std::uint32_t Root(std::uint32_t label);
   void Relabel();
 
