@@ -154,7 +154,7 @@ class Planner {
       }
   }
 
-  void Run(PlanSink& sink, SaveProgress* progress) {
+  PlanCounts Run(PlanSink& sink, SaveProgress* progress) {
     for (std::int32_t z = 0; z < maxTop_; ++z) {
       PrepareLayer(z);
       if (activeCount_ > 0) {
@@ -183,13 +183,19 @@ class Planner {
         sink.BeginLayer(z);
         for (std::int32_t k = 0; k < layerCount_; ++k) sink.Put(layer_[k]);
         sink.EndLayer(z);
-        pieces_.BeginLayer(z);
-        for (std::int32_t k = 0; k < layerCount_; ++k) pieces_.Put(layer_[k]);
-        pieces_.EndLayer(z);
+        ++layers_;
+        // Above the ground no part starts a piece, so once the model is one
+        // piece it stays one and needs no more tracking.
+        if (pieces_.Pieces() != 1) {
+          pieces_.BeginLayer(z);
+          for (std::int32_t k = 0; k < layerCount_; ++k) pieces_.Put(layer_[k]);
+          pieces_.EndLayer(z);
+        }
         for (std::int32_t k = 0; k < activeCount_; ++k) cells_[active_[k]].height = 0;
       }
       if (progress) progress->Step(z + 1, maxTop_);
     }
+    return {partCount_, pieces_.Pieces(), layers_};
   }
 
  private:
@@ -219,6 +225,7 @@ class Planner {
       std::copy_n(upcoming_[d].begin(), upcomingCount_[d], active_.begin());
       activeCount_ = upcomingCount_[d];
     }
+    const bool onePiece = pieces_.Pieces() == 1;
     for (std::int32_t k = 0; k < activeCount_; ++k) {
       const std::int32_t i = active_[k];
       const Column& c = columns_[i];
@@ -229,8 +236,10 @@ class Planner {
       cell.colour = DemandedColour(c, z, cell.height);
       // On the ground nothing holds yet; there a base plate should reach from
       // a column of plates only (the sea, the shore) into one with bricks.
-      cell.piece = z > 0 ? pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First())
-                         : c.top > kBrickPlates;
+      if (z == 0)
+        cell.piece = c.top > kBrickPlates;
+      else
+        cell.piece = onePiece ? 0 : pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First());
     }
   }
 
@@ -260,7 +269,7 @@ class Planner {
   // A cell beside a cell of the layer that stands on another piece.
   bool Seam(std::int32_t i) const {
     const Cell& cell = cells_[i];
-    if (cell.height == 0 || cell.own || cell.covered) return false;
+    if (pieces_.Pieces() == 1 || cell.height == 0 || cell.own || cell.covered) return false;
     const std::int32_t a = i / n_, b = i % n_;
     const auto differs = [&](std::int32_t na, std::int32_t nb) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return false;
@@ -406,6 +415,7 @@ class Planner {
   PlanSummary pieces_;  // which piece each column's topmost part belongs to
   std::int32_t maxTop_ = 0;
   std::uint64_t partCount_ = 0;
+  std::uint64_t layers_ = 0;
   std::array<Column, kMaxColumns> columns_{};
   std::array<Cell, kMaxColumns> cells_{};
   std::array<Beneath, kMaxColumns> beneath_{};
@@ -421,10 +431,10 @@ class Planner {
 
 }  // namespace
 
-void PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
-                    SaveProgress* progress) {
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
+                          SaveProgress* progress) {
   const auto planner = std::make_unique<Planner>(grid, params);
-  planner->Run(sink, progress);
+  return planner->Run(sink, progress);
 }
 
 }  // namespace terrabrick

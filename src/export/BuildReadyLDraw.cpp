@@ -3,7 +3,6 @@
 #include "export/LDrawWriter.h"
 #include "export/LineText.h"
 #include "export/PartCatalogue.h"
-#include "export/PlanSummary.h"
 #include "terrain/Arithmetic.h"
 
 namespace terrabrick {
@@ -55,17 +54,22 @@ void PlanLDrawSink::EndLayer(std::int32_t) { file_.Write("0 STEP\r\n"); }
 
 void WriteBuildReadyLDraw(const HeightGrid& grid, const TerrainParams& params, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress) {
-  PlanSummary summary;
+  // The first plan only counts, for the header.
+  struct : PlanSink {
+    void BeginLayer(std::int32_t) override {}
+    void Put(const PlacedPart&) override {}
+    void EndLayer(std::int32_t) override {}
+  } nowhere;
   HalfProgress first(progress, 0), second(progress, 1);
-  PlanBuildReady(grid, params, summary, &first);
+  const PlanCounts counts = PlanBuildReady(grid, params, nowhere, &first);
   WriteLDrawHeader(file, fileName);
   char line[kMaxPlacedPartLine];
   char* p = AppendText(line, "0 // Build-ready: ");
-  p = AppendNumber(p, static_cast<long long>(summary.Parts()));
+  p = AppendNumber(p, static_cast<long long>(counts.parts));
   p = AppendText(p, " parts, ");
-  p = AppendNumber(p, static_cast<long long>(summary.Pieces()));
-  p = AppendText(p, summary.Pieces() == 1 ? " piece, " : " pieces, ");
-  p = AppendNumber(p, static_cast<long long>(summary.Layers()));
+  p = AppendNumber(p, static_cast<long long>(counts.pieces));
+  p = AppendText(p, counts.pieces == 1 ? " piece, " : " pieces, ");
+  p = AppendNumber(p, static_cast<long long>(counts.layers));
   p = AppendText(p, " layers, one step each\r\n");
   file.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
   PlanLDrawSink sink(file);
