@@ -27,11 +27,11 @@ std::string BenchPath(const char* name) {
   return (std::filesystem::path(folder && *folder ? folder : "/tmp") / name).string();
 }
 
-SaveSettings HeaviestSettings() {
-  SaveSettings settings;
-  settings.params.blockPosition = 0;
-  settings.params.divisor = 0.1f;
-  settings.params.steepness = 16;
+Settings HeaviestSettings() {
+  Settings settings;
+  settings.params.SetBlockPosition(0);
+  settings.params.SetDivisor(0.1f);
+  settings.params.SetSteepness(16);
   return settings;
 }
 

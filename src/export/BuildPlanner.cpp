@@ -122,20 +122,17 @@ class Planner {
       : sampling_(params.BlockStep()), n_(sampling_.count), bricks_(kBrickPlates),
         plates_(kPlatePlates) {
     const HeightRange range = ScanHeightRange(grid);
-    const std::int32_t divisor = params.HeightDivisor();
     for (std::int32_t a = 0; a < n_; ++a)
       for (std::int32_t b = 0; b < n_; ++b) {
-        const std::int32_t r = a + sampling_.First(), s = b + sampling_.First();
-        const CellClass cell = ClassifyCell(grid.at(sampling_.GridRow(r), sampling_.GridColumn(s)),
-                                            range, params.waterLevel, params.sandWidth,
-                                            params.divisor);
-        const std::int32_t H = CheckedDiv(cell.SurfaceLevel, divisor);
+        const SampledColumn sample = SampleColumn(grid, params, range, sampling_,
+                                                  a + sampling_.First(), b + sampling_.First());
+        const std::int32_t H = sample.stackHeight;
         Column& c = columns_[Index(a, b)];
         c.top = H >= 0 ? CheckedAdd(H, 1) : 0;
         c.brickCells = c.top / 3 * 3;
         c.bricksEnd = c.top > 0 ? 1 + (c.top - 1) / 3 * 3 : 0;
-        c.colour = {colours_.ElementColour(cell.colour, kBrick1x1),
-                    colours_.ElementColour(cell.colour, kPlate1x1)};
+        c.colour = {colours_.ElementColour(sample.colour, kBrick1x1),
+                    colours_.ElementColour(sample.colour, kPlate1x1)};
         maxTop_ = std::max(maxTop_, c.top);
       }
     for (std::int32_t a = 0; a < n_; ++a)

@@ -15,7 +15,6 @@
 
 namespace terrabrick {
 
-// Parts are listed in the order of kPartKinds: the brick 3005 before the plate 3024.
 class PartsCount : public ElementSink, public PlanSink {
  public:
   void Put(const BrickElement& element) override;
@@ -36,7 +35,8 @@ class PartsCount : public ElementSink, public PlanSink {
   std::uint64_t total_ = 0;
 };
 
-// One line per part and colour that occurs, by part and then colour code,
+// One line per part and colour that occurs, by part in catalogue order (the
+// brick 3005 before the plate 3024) and then by colour code,
 // under the header "Part,Description,Colour code,Colour name,Quantity"; CR LF.
 void WritePartsCsv(SafeFile& file, const PartsCount& counts);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -9,7 +10,6 @@
 
 #include "BuildReadyCheck.h"
 #include "TestFiles.h"
-#include "cli/CliOptions.h"
 #include "export/ModelExport.h"
 #include "export/PartCatalogue.h"
 #include "export/PlanColours.h"
@@ -40,10 +40,10 @@ struct Saved {
 Saved SaveBoth(const Setting& setting) {
   Terrain terrain;
   terrain.Generate(setting.seed, false, 1.0f);
-  SaveSettings settings;
-  settings.params.blockPosition = setting.blockPosition;
-  settings.params.waterLevel = setting.waterLevel;
-  settings.params.steepness = setting.steepness;
+  Settings settings;
+  settings.params.SetBlockPosition(setting.blockPosition);
+  settings.params.SetWaterLevel(setting.waterLevel);
+  settings.params.SetSteepness(setting.steepness);
   ScratchFolder folder;
   SaveModel(terrain.Grid(), settings, ModelFormat::LDraw, folder / "one.ldr");
   SaveModel(terrain.Grid(), settings, ModelFormat::BuildReadyLDraw, folder / "ready.ldr");
@@ -189,16 +189,28 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
 }
 
 // --build-ready turns the LDraw model and both parts lists into the build-ready
-// model's; the LGO file stays the 1 x 1 model's.
-TEST(BuildReady, CliOptionChoosesTheBuildReadyFormats) {
-  const CliOptions options = ParseCliOptions(
-      {"--ldraw", "a.ldr", "--lgo", "a.lgo", "--build-ready", "--parts-csv", "a.csv",
-       "--bricklink-xml", "a.xml"});
-  ASSERT_EQ(options.outputs.size(), 4u);
-  EXPECT_EQ(options.outputs[0].format, ModelFormat::BuildReadyLDraw);
-  EXPECT_EQ(options.outputs[1].format, ModelFormat::Lgo);
-  EXPECT_EQ(options.outputs[2].format, ModelFormat::BuildReadyPartsCsv);
-  EXPECT_EQ(options.outputs[3].format, ModelFormat::BuildReadyBrickLinkXml);
+// model's, wherever it stands; the LGO file stays the 1 x 1 model's.
+TEST(BuildReady, CliOptionWritesTheBuildReadyFormats) {
+  ScratchFolder folder;
+  const std::string command = "cd '" + folder.Path().string() + "' && '" TERRABRICK_CLI
+                              "' --seed 3 --ldraw m.ldr --lgo m.lgo --build-ready "
+                              "--parts-csv m.csv --bricklink-xml m.xml";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Terrain terrain;
+  terrain.Generate(3, false, 1.0f);
+  ScratchFolder core;
+  const struct {
+    const char* file;
+    ModelFormat format;
+  } outputs[] = {{"m.ldr", ModelFormat::BuildReadyLDraw},
+                 {"m.lgo", ModelFormat::Lgo},
+                 {"m.csv", ModelFormat::BuildReadyPartsCsv},
+                 {"m.xml", ModelFormat::BuildReadyBrickLinkXml}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.file);
+    SaveModel(terrain.Grid(), Settings{}, output.format, core / output.file);
+    EXPECT_EQ(ReadFile(folder / output.file), ReadFile(core / output.file));
+  }
 }
 
 // The parts lists count the parts the LDraw model places, by part and colour.
@@ -206,8 +218,8 @@ TEST(BuildReady, PartsListsCountTheLDrawModel) {
   Terrain terrain;
   terrain.Generate(2, false, 1.0f);
   ScratchFolder folder;
-  SaveModel(terrain.Grid(), SaveSettings{}, ModelFormat::BuildReadyLDraw, folder / "m.ldr");
-  SaveModel(terrain.Grid(), SaveSettings{}, ModelFormat::BuildReadyPartsCsv, folder / "m.csv");
+  SaveModel(terrain.Grid(), Settings{}, ModelFormat::BuildReadyLDraw, folder / "m.ldr");
+  SaveModel(terrain.Grid(), Settings{}, ModelFormat::BuildReadyPartsCsv, folder / "m.csv");
   std::map<std::string, long> fromModel, fromList;
   std::istringstream model(ReadFile(folder / "m.ldr"));
   for (std::string line; std::getline(model, line);) {
