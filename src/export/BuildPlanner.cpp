@@ -222,7 +222,7 @@ class Planner {
       std::copy_n(upcoming_[d].begin(), upcomingCount_[d], active_.begin());
       activeCount_ = upcomingCount_[d];
     }
-    const bool onePiece = pieces_.Pieces() == 1;
+    onePiece_ = z > 0 && pieces_.Pieces() == 1;
     for (std::int32_t k = 0; k < activeCount_; ++k) {
       const std::int32_t i = active_[k];
       const Column& c = columns_[i];
@@ -236,7 +236,7 @@ class Planner {
       if (z == 0)
         cell.piece = c.top > kBrickPlates;
       else
-        cell.piece = onePiece ? 0 : pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First());
+        cell.piece = onePiece_ ? 0 : pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First());
     }
   }
 
@@ -266,7 +266,7 @@ class Planner {
   // A cell beside a cell of the layer that stands on another piece.
   bool Seam(std::int32_t i) const {
     const Cell& cell = cells_[i];
-    if (pieces_.Pieces() == 1 || cell.height == 0 || cell.own || cell.covered) return false;
+    if (onePiece_ || cell.height == 0 || cell.own || cell.covered) return false;
     const std::int32_t a = i / n_, b = i % n_;
     const auto differs = [&](std::int32_t na, std::int32_t nb) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return false;
@@ -379,6 +379,7 @@ class Planner {
 
   // Whether a part of this shape stands on two pieces and so makes them one.
   bool Joins(std::int32_t a, std::int32_t b, const Shape& shape) const {
+    if (onePiece_) return false;
     const std::uint32_t first = cells_[Index(a, b)].piece;
     for (std::int32_t x = 0; x < shape.rows; ++x)
       for (std::int32_t y = 0; y < shape.columns; ++y)
@@ -413,6 +414,7 @@ class Planner {
   std::int32_t maxTop_ = 0;
   std::uint64_t partCount_ = 0;
   std::uint64_t layers_ = 0;
+  bool onePiece_ = false;  // everything placed so far holds together
   std::array<Column, kMaxColumns> columns_{};
   std::array<Cell, kMaxColumns> cells_{};
   std::array<Beneath, kMaxColumns> beneath_{};
