@@ -127,6 +127,8 @@ constexpr OptionEntry kOptions[] = {
 
 // ...and after them.
 constexpr OptionEntry kLastOptions[] = {
+    {"--build-ready", "", "--ldraw, --parts-csv, --bricklink-xml: the build-ready model",
+     [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
     {"--paper", "SIZE", "paper of the building instructions: a4 or letter",
@@ -157,7 +159,7 @@ const OptionEntry* FindOption(std::string_view name) {
 
 const ModelFormatRow* FindModelOption(std::string_view name) {
   for (const ModelFormatRow& row : ModelFormats())
-    if (row.cliOption == name) return &row;
+    if (row.cliOption != nullptr && row.cliOption == name) return &row;
   return nullptr;
 }
 
@@ -203,6 +205,9 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
     else
       entry->apply(options, name, value);
   }
+  if (options.buildReady)
+    for (CliOutput& output : options.outputs)
+      if (output.kind == OutputKind::Model) output.format = BuildReadyFormat(output.format);
   return options;
 }
 
@@ -212,7 +217,7 @@ std::string UsageText() {
       "Generates a fractal landscape and writes it as files.\n\n";
   for (const OptionEntry& entry : kOptions) text += HelpLine(entry);
   for (const ModelFormatRow& row : ModelFormats())
-    text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
+    if (row.cliOption != nullptr) text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
   for (const OptionEntry& entry : kLastOptions) text += HelpLine(entry);
   text +=
       "\nExit status: 0 on success, 1 when the run fails (the error is printed on\n"

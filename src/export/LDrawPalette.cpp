@@ -116,6 +116,13 @@ std::size_t Slot(Colour colour, std::size_t slots) {
 
 std::span<const LDrawColour> LDrawPalette() { return kPalette; }
 
+std::size_t PaletteIndex(std::int32_t code) {
+  const auto palette = LDrawPalette();
+  const auto it = std::lower_bound(palette.begin(), palette.end(), code,
+                                   [](const LDrawColour& c, std::int32_t v) { return c.code < v; });
+  return static_cast<std::size_t>(it - palette.begin());
+}
+
 std::size_t NearestLDrawColourIndex(Colour colour) {
   // CIELAB bends the hue of a deep pure blue towards violet: the sea would
   // come out Medium Lilac. It is built in Blue, the nearest of the blues.

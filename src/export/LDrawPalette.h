@@ -25,6 +25,10 @@ inline constexpr std::size_t kMaxPaletteSize = 256;
 // Sorted by code, so walking the table walks the codes in order.
 std::span<const LDrawColour> LDrawPalette();
 
+// The index of the palette entry with this LDraw code; the code must be in
+// the palette.
+std::size_t PaletteIndex(std::int32_t code);
+
 // The palette entry nearest to colour, by CIELAB distance (CIE76). Works the
 // distances out afresh on each call; LDrawColourMatcher keeps the answers.
 std::size_t NearestLDrawColourIndex(Colour colour);

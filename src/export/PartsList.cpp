@@ -35,6 +35,11 @@ void PartsCount::Put(const BrickElement& element) {
   ++total_;
 }
 
+void PartsCount::Put(const PlacedPart& part) {
+  ++counts_[part.kind][PaletteIndex(part.colour)];
+  ++total_;
+}
+
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
   WriteLine(file, "Part,Description,Colour code,Colour name,Quantity");
   ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {

@@ -8,15 +8,20 @@
 #include <cstdint>
 
 #include "export/BrickModel.h"
+#include "export/BuildPlan.h"
 #include "export/LDrawPalette.h"
 #include "export/PartCatalogue.h"
 #include "export/SafeFile.h"
 
 namespace terrabrick {
 
-class PartsCount : public ElementSink {
+class PartsCount : public ElementSink, public PlanSink {
  public:
   void Put(const BrickElement& element) override;
+  // The build-ready model's parts: already in palette colours.
+  void BeginLayer(std::int32_t) override {}
+  void Put(const PlacedPart& part) override;
+  void EndLayer(std::int32_t) override {}
 
   // Count of part (an index into kPartKinds) in palette colour colourIndex.
   std::uint64_t Count(std::size_t part, std::size_t colourIndex) const {

@@ -16,6 +16,7 @@
 #include "TestFiles.h"
 #include "export/InstructionsWriter.h"
 #include "export/LDrawPalette.h"
+#include "export/ModelExport.h"
 #include "export/PartCatalogue.h"
 #include "terrain/Terrain.h"
 
@@ -227,39 +228,50 @@ TEST(Instructions, FailedOrCancelledSaveLeavesNothing) {
   }
 }
 
-// The model of the default settings through the planner: the steps of the
-// booklet are the plan's layers, part for part.
-class CollectLayers : public PlanSink {
- public:
-  void BeginLayer(std::int32_t z) override { layers.push_back({z, {}}); }
-  void Put(const PlacedPart& part) override { layers.back().parts.push_back(part); }
-  void EndLayer(std::int32_t) override {}
-  std::vector<Layer> layers;
-};
+// Each STEP of an LDraw file: its parts by (part id, colour name).
+std::vector<Counts> LDrawSteps(const std::string& ldr) {
+  std::vector<Counts> steps(1);
+  std::istringstream lines(ldr);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string type, last, field;
+    std::int32_t colour = 0;
+    fields >> type;
+    if (type == "0" && (fields >> field) && field == "STEP") {
+      steps.emplace_back();
+    } else if (type == "1" && (fields >> colour)) {
+      while (fields >> field) last = field;
+      ++steps.back()[{last.substr(0, last.find(".dat")), ColourName(colour)}];
+    }
+  }
+  if (steps.back().empty()) steps.pop_back();
+  return steps;
+}
 
-TEST(Instructions, DefaultModelStepsAreThePlansLayers) {
+// The booklet against the build-ready LDraw model of the same settings: a
+// step's pages, taken together, hold that STEP's parts and counts. Block
+// position 1 cuts the footprint into four baseplates.
+TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
   const auto terrain = std::make_unique<Terrain>();
   terrain->Generate(0, false, 1.0f);
-  const Settings settings;
-  ScratchFolder folder;
-  const std::string pdf = folder / "default.pdf";
-  {
-    SafeFile file(pdf);
-    WriteInstructions(terrain->Grid(), settings, file);
-    file.Commit();
+  for (const int blockPosition : {2, 1}) {
+    SCOPED_TRACE(blockPosition);
+    Settings settings;
+    settings.params.SetBlockPosition(blockPosition);
+    ScratchFolder folder;
+    SaveModel(terrain->Grid(), settings, ModelFormat::Instructions, folder / "m.pdf");
+    SaveModel(terrain->Grid(), settings, ModelFormat::BuildReadyLDraw, folder / "m.ldr");
+    const std::vector<Counts> steps = LDrawSteps(ReadFile(folder / "m.ldr"));
+    const BookletText booklet = ReadBooklet(folder / "m.pdf");
+    ASSERT_EQ(booklet.steps.size(), steps.size());
+    for (std::size_t k = 0; k < steps.size(); ++k)
+      EXPECT_EQ(booklet.steps.at(static_cast<int>(k + 1)), steps[k]) << "step " << k + 1;
+    EXPECT_EQ(PageCount(folder / "m.pdf"), 1 + booklet.partsPages + booklet.stepPages);
+    if (blockPosition == 2) {
+      EXPECT_EQ(booklet.stepPages, static_cast<int>(steps.size()));
+    }
+    Shell("qpdf --check '" + folder / "m.pdf" + "' > /dev/null");
   }
-  CollectLayers plan;
-  PlanBuildReady(terrain->Grid(), settings.params, plan);
-  const BookletText booklet = ReadBooklet(pdf);
-  ASSERT_EQ(booklet.steps.size(), plan.layers.size());
-  for (std::size_t k = 0; k < plan.layers.size(); ++k)
-    EXPECT_EQ(booklet.steps.at(static_cast<int>(k + 1)), CountsOf(plan.layers[k].parts))
-        << "step " << k + 1;
-  // The default footprint is one baseplate: a page per step.
-  EXPECT_EQ(booklet.stepPages, static_cast<int>(plan.layers.size()));
-  EXPECT_GE(booklet.partsPages, 1);
-  EXPECT_EQ(PageCount(pdf), 1 + booklet.partsPages + booklet.stepPages);
-  Shell("qpdf --check '" + pdf + "' > /dev/null");
 }
 
 }  // namespace
