@@ -25,8 +25,6 @@ constexpr double kPartsPageScale = 1.2;
 constexpr double kKeyCell = 11.0;       // a section on the key map
 constexpr const char* kFont = "DejaVu Sans";
 
-const LDrawColour& PaletteColour(std::size_t index) { return LDrawPalette()[index]; }
-
 void OutlineRect(cairo_t* cr, double x, double y, double w, double h, double width) {
   cairo_set_line_width(cr, width);
   cairo_rectangle(cr, x + width / 2, y + width / 2, w - width, h - width);
@@ -34,9 +32,8 @@ void OutlineRect(cairo_t* cr, double x, double y, double w, double h, double wid
 }
 
 // A part from above, long side across, with its studs.
-void DrawPartPicture(cairo_t* cr, double x, double y, std::size_t kind, Rgb colour,
+void DrawPartPicture(cairo_t* cr, double x, double y, const PartKind& part, Rgb colour,
                      double stud) {
-  const PartKind& part = kPartKinds[kind];
   const double w = part.length * stud, h = part.width * stud;
   SetColour(cr, colour);
   cairo_rectangle(cr, x, y, w, h);
@@ -203,13 +200,11 @@ void BookletPages::Cover(const CoverFacts& f) {
   EndPage();
 }
 
-void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
-                         std::size_t colourIndex, std::uint64_t count) {
-  const PartKind& part = kPartKinds[kind];
-  const LDrawColour& colour = PaletteColour(colourIndex);
+void BookletPages::Entry(double x, double y, double scale, const PartKind& part,
+                         const LDrawColour& colour, std::uint64_t count) {
   const double stud = kListStud * scale;
   const double pictureTop = y + (kEntryHeight - 4) * scale / 2 - part.width * stud / 2;
-  DrawPartPicture(cr_, x, pictureTop, kind, ToRgb(colour.rgb), stud);
+  DrawPartPicture(cr_, x, pictureTop, part, ToRgb(colour.rgb), stud);
   const double textX = x + 12 * stud;
   cairo_set_source_rgb(cr_, 0, 0, 0);
   Text(textX, y + 13 * scale, (std::to_string(count) + " \u00d7 " + part.description).c_str(),
@@ -219,24 +214,24 @@ void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
        8 * scale);
 }
 
-void BookletPages::EntryGrid(const PartTally& parts, std::size_t first, std::size_t count,
+void BookletPages::EntryGrid(const PartsCount& parts, std::size_t first, std::size_t count,
                              double x, double y, double width, double height, double scale) {
   const GridFit fit = FitEntries(count, width, height, scale);
   std::size_t n = 0;
-  parts.ForEach([&](std::size_t kind, std::size_t colourIndex, std::uint64_t c) {
+  ForEachPartsEntry(parts, [&](const PartKind& part, const LDrawColour& colour, std::uint64_t c) {
     if (n >= first && n < first + count) {
       const std::size_t k = n - first;
       const int column = static_cast<int>(k) / fit.rows, row = static_cast<int>(k) % fit.rows;
       Entry(x + column * kEntryWidth * fit.scale, y + row * kEntryHeight * fit.scale, fit.scale,
-            kind, colourIndex, c);
+            part, colour, c);
     }
     ++n;
   });
 }
 
-void BookletPages::PartsToGather(const PartTally& parts) {
+void BookletPages::PartsToGather(const PartsCount& parts) {
   const PageSize page = pdf_.Page();
-  const std::size_t entries = parts.Entries();
+  const std::size_t entries = PartsEntries(parts);
   const int pages = PartsPages(page, entries);
   const std::size_t perPage = (entries + pages - 1) / std::max(pages, 1);
   for (int k = 0; k < pages; ++k) {
@@ -265,7 +260,7 @@ void BookletPages::Step(const StepFacts& f) {
           : Printf("Parts with their bottom %d plates up", f.z);
   Title(title.c_str(), subtitle.c_str());
 
-  stepParts_.Clear();
+  stepParts_ = PartsCount();
   const bool reachesIn = DrawSectionPlan(cr_, f, kPlanLeft, kPlanTop, stud, stepParts_);
   cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
   for (std::int32_t a = sec.a0; a < sec.a1; a += 4)
@@ -319,7 +314,7 @@ void BookletPages::Step(const StepFacts& f) {
     Text(listX, notesY, "Faded: built before; stronger where these parts stand", 7.5);
     notesY -= 11;
   }
-  EntryGrid(stepParts_, 0, stepParts_.Entries(), listX, listY, listWidth, notesY - 6 - listY, 1.0);
+  EntryGrid(stepParts_, 0, PartsEntries(stepParts_), listX, listY, listWidth, notesY - 6 - listY, 1.0);
   EndPage();
 }
 

@@ -36,7 +36,7 @@ class BookletPages {
   static int PartsPages(PageSize page, std::size_t entries);
 
   void Cover(const CoverFacts& facts);
-  void PartsToGather(const PartTally& parts);
+  void PartsToGather(const PartsCount& parts);
   void Step(const StepFacts& facts);
 
   void SetPages(int pages) { pages_ = pages; }
@@ -48,9 +48,9 @@ class BookletPages {
   void EndPage();
   // The parts in list order, each drawn with count, name, colour and number;
   // laid out in columns within the box, shrunk if they would not fit.
-  void EntryGrid(const PartTally& parts, std::size_t first, std::size_t count, double x,
+  void EntryGrid(const PartsCount& parts, std::size_t first, std::size_t count, double x,
                  double y, double width, double height, double scale);
-  void Entry(double x, double y, double scale, std::size_t kind, std::size_t colourIndex,
+  void Entry(double x, double y, double scale, const PartKind& part, const LDrawColour& colour,
              std::uint64_t count);
 
   PdfDocument& pdf_;
@@ -59,7 +59,7 @@ class BookletPages {
   cairo_font_face_t* bold_;
   int page_ = 0;
   int pages_ = 0;
-  PartTally stepParts_;  // scratch for a step page's list
+  PartsCount stepParts_;  // what a step page places, for its list
 };
 
 }  // namespace terrabrick

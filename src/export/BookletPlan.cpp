@@ -74,7 +74,7 @@ void ForEachRun(std::int32_t width, std::int32_t height, In in, Run run) {
 }  // namespace
 
 bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, double stud,
-                     PartTally& placed) {
+                     PartsCount& placed) {
   const Footprint& fp = f.footprint;
   const PlanRect sec = fp.SectionRect(f.section);
   const auto raster = std::make_unique<SectionRaster>(f);
@@ -92,7 +92,7 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
       const std::size_t cell = static_cast<std::size_t>(sec.d0 + y) * fp.rows + sec.a0 + x;
       if (f.top[cell] <= 0) continue;
       const std::int32_t key =
-          static_cast<std::int32_t>(PaletteIndexOfCode(f.topColour[cell]) * 2) + (f.top[cell] != f.z);
+          static_cast<std::int32_t>(CheckedPaletteIndex(f.topColour[cell]) * 2) + (f.top[cell] != f.z);
       R.Fill(x, y) = key;
       present[key] = true;
     }
@@ -133,8 +133,8 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
     if (!(f.covers[p] & here)) continue;
     const auto index = static_cast<std::int32_t>(p);
     const bool own = R.Own(index);
-    const std::size_t colour = PaletteIndexOfCode(f.parts[p].colour);
-    if (own) placed.Add(f.parts[p].kind, colour);
+    const std::size_t colour = CheckedPaletteIndex(f.parts[p].colour);
+    if (own) placed.Put(f.parts[p]);
     reachesIn |= !own;
     const std::int32_t key = static_cast<std::int32_t>(colour * 2) + !own;
     present[key] = true;

@@ -33,6 +33,6 @@ struct StepFacts {
 // whose top left stud is on this baseplate); says whether parts of an earlier
 // baseplate reach in.
 bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, double stud,
-                     PartTally& placed);
+                     PartsCount& placed);
 
 }  // namespace terrabrick

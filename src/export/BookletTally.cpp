@@ -1,6 +1,5 @@
 #include "export/BookletTally.h"
 
-#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -8,24 +7,17 @@
 
 namespace terrabrick {
 
-std::size_t PaletteIndexOfCode(std::int32_t code) {
-  const auto palette = LDrawPalette();
-  const auto it = std::lower_bound(palette.begin(), palette.end(), code,
-                                   [](const LDrawColour& c, std::int32_t v) { return c.code < v; });
-  if (it == palette.end() || it->code != code)
+std::size_t CheckedPaletteIndex(std::int32_t code) {
+  const std::size_t k = PaletteIndex(code);
+  if (k == LDrawPalette().size() || LDrawPalette()[k].code != code)
     throw Error("LDraw colour " + std::to_string(code) + " is not a brick colour");
-  return static_cast<std::size_t>(it - palette.begin());
+  return k;
 }
 
-std::size_t PartTally::Entries() const {
+std::size_t PartsEntries(const PartsCount& counts) {
   std::size_t n = 0;
-  ForEach([&n](std::size_t, std::size_t, std::uint64_t) { ++n; });
+  ForEachPartsEntry(counts, [&n](const PartKind&, const LDrawColour&, std::uint64_t) { ++n; });
   return n;
-}
-
-void PartTally::Clear() {
-  for (auto& row : counts_) row.fill(0);
-  total_ = 0;
 }
 
 void BookletTally::BeginLayer(std::int32_t) {
@@ -35,7 +27,8 @@ void BookletTally::BeginLayer(std::int32_t) {
 
 void BookletTally::Put(const PlacedPart& part) {
   if (part.kind >= kPartKinds.size()) throw Error("Unknown part in the plan");
-  parts_.Add(part.kind, PaletteIndexOfCode(part.colour));
+  CheckedPaletteIndex(part.colour);
+  parts_.Put(part);
   ++layerParts_;
   covered_ |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));
 }

@@ -107,7 +107,7 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   plan(*tally, &firstPass);
 
   const PageSize page = LandscapePage(settings.paper);
-  const int partsPages = BookletPages::PartsPages(page, tally->Parts().Entries());
+  const int partsPages = BookletPages::PartsPages(page, PartsEntries(tally->Parts()));
   const int pages = CheckedAdd(CheckedAdd(1, partsPages), tally->StepPages());
 
   PdfDocument pdf(file, page, "Building instructions");

@@ -35,6 +35,16 @@ class PartsCount : public ElementSink, public PlanSink {
   std::uint64_t total_ = 0;
 };
 
+// Calls visit(part, colour, quantity) for every part and colour that occurs,
+// in list order: by part in catalogue order, then by colour code.
+template <typename Visit>
+void ForEachPartsEntry(const PartsCount& counts, Visit visit) {
+  const auto palette = LDrawPalette();
+  for (std::size_t part = 0; part < kPartKinds.size(); ++part)
+    for (std::size_t k = 0; k < palette.size(); ++k)
+      if (const std::uint64_t n = counts.Count(part, k); n > 0) visit(kPartKinds[part], palette[k], n);
+}
+
 // One line per part and colour that occurs, by part in catalogue order (the
 // brick 3005 before the plate 3024) and then by colour code,
 // under the header "Part,Description,Colour code,Colour name,Quantity"; CR LF.
