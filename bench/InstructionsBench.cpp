@@ -9,7 +9,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,18 +36,16 @@ double PeakRssMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// As pdfinfo reads it (poppler-utils, installed by the set-up script).
 int PagesOf(const std::string& path) {
-  // "/Type /Pages ... /Count N" of the root page tree, as cairo writes it.
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return -1;
-  std::string text;
-  char buffer[1 << 16];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, n);
-  std::fclose(file);
-  const std::size_t at = text.rfind("/Type /Pages");
-  const std::size_t count = text.find("/Count ", at);
-  return at == std::string::npos || count == std::string::npos ? -1
-                                                               : std::atoi(text.c_str() + count + 7);
+  FILE* pipe = ::popen(("pdfinfo '" + path + "'").c_str(), "r");
+  if (!pipe) return -1;
+  char line[256];
+  int pages = -1;
+  while (std::fgets(line, sizeof line, pipe))
+    if (std::strncmp(line, "Pages:", 6) == 0) pages = std::atoi(line + 6);
+  ::pclose(pipe);
+  return pages;
 }
 
 void Booklet(benchmark::State& state, std::int32_t seed, const Settings& settings,
@@ -59,13 +59,13 @@ void Booklet(benchmark::State& state, std::int32_t seed, const Settings& setting
     WriteInstructions(terrain->Grid(), settings, file);
     file.Commit();
   }
+  state.counters["peak_RSS_MiB"] = PeakRssMiB();
+  state.counters["RSS_growth_MiB"] = PeakRssMiB() - rssBefore;
   const int pages = PagesOf(path);
   state.counters["pages"] = pages;
   state.counters["pages_per_s"] =
       benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-  state.counters["peak_RSS_MiB"] = PeakRssMiB();
-  state.counters["RSS_growth_MiB"] = PeakRssMiB() - rssBefore;
   std::filesystem::remove(path);
 }
 
