@@ -205,7 +205,7 @@ void BookletPages::Entry(double x, double y, double scale, const PartKind& part,
   const double stud = kListStud * scale;
   const double pictureTop = y + (kEntryHeight - 4) * scale / 2 - part.width * stud / 2;
   DrawPartPicture(cr_, x, pictureTop, part, ToRgb(colour.rgb), stud);
-  const double textX = x + 12 * stud;
+  const double textX = x + 10 * stud + 6 * scale;  // past the longest part
   cairo_set_source_rgb(cr_, 0, 0, 0);
   Text(textX, y + 13 * scale, (std::to_string(count) + " \u00d7 " + part.description).c_str(),
        9.5 * scale, true);
