@@ -8,6 +8,7 @@
 
 #include "display/Classification.h"
 #include "display/TerrainParams.h"
+#include "export/PartCatalogue.h"
 #include "export/SaveProgress.h"
 #include "terrain/HeightGrid.h"
 
@@ -21,6 +22,7 @@ struct BrickElement {
   Colour colour;
 
   std::int32_t Height() const { return brick ? 3 : 1; }
+  std::size_t Kind() const { return brick ? kBrick1x1 : kPlate1x1; }  // index into kPartKinds
 };
 
 class ElementSink {

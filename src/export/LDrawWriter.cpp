@@ -69,7 +69,7 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName) {
 void LDrawSink::Put(const BrickElement& element) {
   const LDrawColourCode colour = exactColours_
                                      ? DirectColour(element.colour)
-                                     : static_cast<LDrawColourCode>(matcher_.Nearest(element.colour).code);
+                                     : static_cast<LDrawColourCode>(matcher_.Nearest(element.colour, element.Kind()).code);
   char line[kMaxLDrawLine];
   file_.Write(std::string_view(line, FormatLDrawLine(element, colour, line)));
 }

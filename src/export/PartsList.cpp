@@ -22,7 +22,7 @@ void ForEachEntry(const PartsCount& counts, Write write) {
 }  // namespace
 
 void PartsCount::Put(const BrickElement& element) {
-  ++counts_[element.brick ? 0 : 1][matcher_.Index(element.colour)];
+  ++counts_[element.brick ? 0 : 1][matcher_.Index(element.colour, element.Kind())];
   ++total_;
 }
 

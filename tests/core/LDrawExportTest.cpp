@@ -14,6 +14,7 @@
 #include "export/LDrawPalette.h"
 #include "export/LDrawWriter.h"
 #include "export/ModelExport.h"
+#include "export/PartColours.h"
 #include "export/PartsList.h"
 #include "terrain/Generator.h"
 #include "terrain/RandomSource.h"
@@ -146,17 +147,30 @@ TEST(LDrawOrientation, TopViewShowsTheMapView) {
   }
 }
 
-TEST(LDrawPalette, EveryPaletteColourIsItsOwnNearest) {
+TEST(LDrawPalette, APartTakesTheNearestColourItIsMadeIn) {
   const auto palette = LDrawPalette();
-  for (std::size_t k = 0; k < palette.size(); ++k) {
-    const std::uint32_t rgb = palette[k].rgb;
-    const Colour colour = MakeColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
-    EXPECT_EQ(NearestLDrawColourIndex(colour), k) << palette[k].name;
+  for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      const std::uint32_t rgb = palette[k].rgb;
+      const Colour colour = MakeColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+      const std::size_t chosen = NearestLDrawColourIndex(colour, kind);
+      SCOPED_TRACE(std::string(kPartKinds[kind].id) + " in " + palette[k].name);
+      EXPECT_TRUE(PartMadeIn(kind, palette[chosen].code)) << palette[chosen].name;
+      if (PartMadeIn(kind, palette[k].code)) {
+        EXPECT_EQ(chosen, k) << palette[chosen].name;
+      }
+    }
   }
+  // Medium Lime's own value: the 1 x 1 plate was never made in it, so the
+  // choice falls on a colour it is made in.
+  const Colour mediumLime = MakeColour(0xB7, 0xD4, 0x25);
+  ASSERT_FALSE(PartMadeIn(kPlate1x1, 115));
+  EXPECT_EQ(palette[NearestLDrawColourIndex(mediumLime, kPlate1x1)].code, 27);  // Lime
 }
 
 // The class colours at the default settings (water level 1, sand width 20,
-// divisor 1) and the brick colours they become, level by level.
+// divisor 1) and the brick colours they become, level by level; the 1 x 1
+// brick and plate come out alike.
 TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
   struct Band {
     std::int32_t firstLevel, lastLevel;
@@ -164,36 +178,52 @@ TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
   };
   const Band bands[] = {
       {-5, 1, 1},       // water (0, 0, 128): Blue, not the violet CIELAB finds
-      {2, 4, 115},      // light sand: Medium Lime
-      {5, 15, 330},     // sand: Olive Green
-      {16, 19, 28},     // dark sand: Dark Tan
-      {20, 21, 72},     // darkest sand: Dark Bluish Grey
-      {22, 57, 2},      // the whole grass ramp: Green
-      {58, 67, 0},      // dark rock: Black
-      {68, 99, 72},     // Dark Bluish Grey
-      {100, 124, 71},   // Light Bluish Grey
-      {125, 133, 323},  // Light Aqua
-      {134, 149, 151},  // Very Light Bluish Grey
-      {150, 200, 15},   // the top of the ramp: White
+      {2, 6, 226},      // light sand: Bright Light Yellow
+      {7, 8, 18},       // Light Yellow
+      {9, 19, 330},     // sand: Olive Green
+      {20, 21, 8},      // darkest sand: Dark Grey
+      {22, 54, 2},      // grass: Green
+      {55, 57, 288},    // the darkest grass: Dark Green
+      {58, 61, 0},      // dark rock: Black
+      {62, 77, 8},      // Dark Grey
+      {78, 93, 72},     // Dark Bluish Grey
+      {94, 100, 7},     // Light Grey
+      {101, 119, 71},   // Light Bluish Grey
+      {120, 142, 151},  // Very Light Bluish Grey
+      {143, 200, 15},   // the top of the ramp: White
   };
   LDrawColourMatcher matcher;
   for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the cache
-    for (const Band& band : bands) {
-      for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
-        const CellClass cell = ClassifyCell(static_cast<float>(-level), kUnitRange, 1, 20, 1.0f);
-        EXPECT_EQ(matcher.Nearest(cell.colour).code, band.code)
-            << "level " << level << " colour " << std::hex << cell.colour;
+    for (const std::size_t kind : {kBrick1x1, kPlate1x1}) {
+      for (const Band& band : bands) {
+        for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
+          const CellClass cell = ClassifyCell(static_cast<float>(-level), kUnitRange, 1, 20, 1.0f);
+          EXPECT_EQ(matcher.Nearest(cell.colour, kind).code, band.code)
+              << kPartKinds[kind].id << " level " << level << " colour " << std::hex << cell.colour;
+        }
       }
     }
   }
 }
 
 TEST(LDrawPalette, MatcherAgreesWithTheDirectSearchBeyondItsRoom) {
-  // More distinct colours than the cache holds: later ones are matched afresh.
+  // More distinct colours and parts than the cache holds: later ones are
+  // matched afresh. Every answer is a colour the part is made in.
   LDrawColourMatcher matcher;
   for (int pass = 0; pass < 2; ++pass)
-    for (Colour c = 0; c < 0x1000000; c += 8191)  // 2049 colours
-      ASSERT_EQ(matcher.Index(c), NearestLDrawColourIndex(c)) << std::hex << c;
+    for (Colour c = 0; c < 0x1000000; c += 65521)  // 257 colours
+      for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
+        const std::size_t k = matcher.Index(c, kind);
+        ASSERT_EQ(k, NearestLDrawColourIndex(c, kind)) << std::hex << c;
+        ASSERT_TRUE(PartMadeIn(kind, LDrawPalette()[k].code)) << std::hex << c;
+      }
+}
+
+TEST(LDrawPalette, FindsAnEntryByCode) {
+  for (const LDrawColour& colour : LDrawPalette()) EXPECT_EQ(FindLDrawColour(colour.code), &colour);
+  EXPECT_EQ(FindLDrawColour(16), nullptr);
+  EXPECT_EQ(FindLDrawColour(-1), nullptr);
+  EXPECT_EQ(FindLDrawColour(100000), nullptr);
 }
 
 TEST_F(LDrawFiles, HeaderNamesTheFileAndEveryLineEndsInCrLf) {
