@@ -33,10 +33,6 @@ LDrawPosition PlaceInLDraw(const BrickElement& element) {
           CheckedMul(-kColumnLdu, element.s)};
 }
 
-const char* LDrawPartFile(const BrickElement& element) {
-  return element.brick ? "3005.dat" : "3024.dat";
-}
-
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out) {
   const LDrawPosition at = PlaceInLDraw(element);
   char* p = AppendText(out, "1 ");
@@ -48,8 +44,8 @@ std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour,
   *p++ = ' ';
   p = AppendNumber(p, at.z);
   p = AppendText(p, " 1 0 0 0 1 0 0 0 1 ");
-  p = AppendText(p, LDrawPartFile(element));
-  p = AppendText(p, "\r\n");
+  p = AppendText(p, kPartKinds[element.Kind()].LDrawId());
+  p = AppendText(p, ".dat\r\n");
   return static_cast<std::size_t>(p - out);
 }
 

@@ -29,9 +29,6 @@ struct LDrawPosition {
 // Where the element's origin stands, in LDU; fails on integer overflow.
 LDrawPosition PlaceInLDraw(const BrickElement& element);
 
-// "3005.dat" for a brick, "3024.dat" for a plate.
-const char* LDrawPartFile(const BrickElement& element);
-
 // Formats "1 <colour> x y z 1 0 0 0 1 0 0 0 1 <part>" and CR LF into out
 // (at least kMaxLDrawLine bytes), returns its length.
 inline constexpr std::size_t kMaxLDrawLine = 96;

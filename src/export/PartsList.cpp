@@ -13,33 +13,33 @@ constexpr std::size_t kMaxLine = 256;
 template <typename Write>
 void ForEachEntry(const PartsCount& counts, Write write) {
   const auto palette = LDrawPalette();
-  for (std::size_t part = 0; part < kBrickParts.size(); ++part)
+  for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
     for (std::size_t k = 0; k < palette.size(); ++k)
-      if (const std::uint64_t n = counts.Count(part, k); n > 0)
-        write(kBrickParts[part], palette[k], n);
+      if (const std::uint64_t n = counts.Count(kind, k); n > 0)
+        write(kPartKinds[kind], palette[k], n);
 }
 
 }  // namespace
 
 void PartsCount::Put(const BrickElement& element) {
-  ++counts_[element.brick ? 0 : 1][matcher_.Index(element.colour, element.Kind())];
+  ++counts_[element.Kind()][matcher_.Index(element.colour, element.Kind())];
   ++total_;
 }
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
-  file.Write("Part,Description,Colour code,Colour name,Quantity\r\n");
-  ForEachEntry(counts, [&file](const BrickPart& part, const LDrawColour& colour,
+  file.Write("Part,Color,Quantity,Description,LDraw colour\r\n");
+  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour,
                                std::uint64_t n) {
     char line[kMaxLine];
     char* p = AppendText(line, part.id);
     p = AppendText(p, ",");
-    p = AppendText(p, part.description);
-    p = AppendText(p, ",");
-    p = AppendNumber(p, colour.code);
-    p = AppendText(p, ",");
-    p = AppendText(p, colour.name);
+    p = AppendNumber(p, colour.rebrickableId);
     p = AppendText(p, ",");
     p = AppendNumber(p, static_cast<long long>(n));
+    p = AppendText(p, ",");
+    p = AppendText(p, part.description);
+    p = AppendText(p, ",");
+    p = AppendText(p, colour.name);
     p = AppendText(p, "\r\n");
     file.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
   });
@@ -47,7 +47,7 @@ void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
 
 void WriteBrickLinkXml(SafeFile& file, const PartsCount& counts) {
   file.Write("<INVENTORY>\r\n");
-  ForEachEntry(counts, [&file](const BrickPart& part, const LDrawColour& colour,
+  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour,
                                std::uint64_t n) {
     char line[kMaxLine];
     char* p = AppendText(line, "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>");
@@ -56,7 +56,9 @@ void WriteBrickLinkXml(SafeFile& file, const PartsCount& counts) {
     p = AppendNumber(p, colour.brickLinkId);
     p = AppendText(p, "</COLOR><MINQTY>");
     p = AppendNumber(p, static_cast<long long>(n));
-    p = AppendText(p, "</MINQTY></ITEM>\r\n");
+    p = AppendText(p, "</MINQTY><REMARKS>");
+    p = AppendText(p, colour.name);  // letters and spaces: nothing to escape
+    p = AppendText(p, "</REMARKS></ITEM>\r\n");
     file.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
   });
   file.Write("</INVENTORY>\r\n");

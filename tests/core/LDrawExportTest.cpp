@@ -259,6 +259,42 @@ TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
   }
 }
 
+// A small model, element by element: the lists in full. Light Bluish Grey's
+// value for the plate is written in Rebrickable's id 71 and BrickLink's 86;
+// Medium Lime's value becomes Lime for the plate, which was never made in
+// Medium Lime (Rebrickable 27, BrickLink 34).
+TEST_F(LDrawFiles, PartsListsOfASmallModel) {
+  PartsCount counts;
+  const Colour grey = MakeColour(0x96, 0x96, 0x96), mediumLime = MakeColour(0xB7, 0xD4, 0x25);
+  for (const BrickElement& e : {BrickElement{0, 0, 0, true, kWaterColour},
+                                BrickElement{0, 0, 3, false, grey}, BrickElement{0, 1, 0, false, grey},
+                                BrickElement{1, 0, 0, false, mediumLime}})
+    counts.Put(e);
+  const auto write = [&](const std::string& name, auto writer) {
+    SafeFile file((dir_ / name).string());
+    writer(file, counts);
+    file.Commit();
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(write("m.csv", WritePartsCsv),
+            "Part,Color,Quantity,Description,LDraw colour\r\n"
+            "3005,1,1,Brick 1 x 1,Blue\r\n"
+            "3024,27,1,Plate 1 x 1,Lime\r\n"
+            "3024,71,2,Plate 1 x 1,Light Bluish Grey\r\n");
+  EXPECT_EQ(write("m.xml", WriteBrickLinkXml),
+            "<INVENTORY>\r\n"
+            "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>3005</ITEMID><COLOR>7</COLOR><MINQTY>1</MINQTY>"
+            "<REMARKS>Blue</REMARKS></ITEM>\r\n"
+            "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>3024</ITEMID><COLOR>34</COLOR><MINQTY>1</MINQTY>"
+            "<REMARKS>Lime</REMARKS></ITEM>\r\n"
+            "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>3024</ITEMID><COLOR>86</COLOR><MINQTY>2</MINQTY>"
+            "<REMARKS>Light Bluish Grey</REMARKS></ITEM>\r\n"
+            "</INVENTORY>\r\n");
+}
+
 // The parts lists count exactly the model's elements, part by part and colour
 // by colour, at several block sizes, with Fill on and off.
 TEST_F(LDrawFiles, PartsListsCountTheModel) {
@@ -288,7 +324,7 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
       const std::vector<std::string> csv =
           Lines(Save(grid, settings, ModelFormat::PartsCsv, "m.csv"));
       ASSERT_FALSE(csv.empty());
-      EXPECT_EQ(csv[0], "Part,Description,Colour code,Colour name,Quantity");
+      EXPECT_EQ(csv[0], "Part,Color,Quantity,Description,LDraw colour");
       std::uint64_t csvTotal = 0;
       std::vector<std::pair<std::string, std::int32_t>> order;
       for (std::size_t k = 1; k < csv.size(); ++k) {
@@ -296,10 +332,16 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
         std::istringstream in(csv[k]);
         for (std::string f; std::getline(in, f, ',');) field.push_back(f);
         ASSERT_EQ(field.size(), 5u) << csv[k];
-        const std::pair key{field[0], std::stoi(field[2])};
-        EXPECT_EQ(std::stoull(field[4]), model[key]) << csv[k];
-        EXPECT_EQ(field[1], field[0] == "3005" ? "Brick 1 x 1" : "Plate 1 x 1");
-        csvTotal += std::stoull(field[4]);
+        const auto palette = LDrawPalette();
+        const auto colour = std::find_if(palette.begin(), palette.end(), [&](const LDrawColour& c) {
+          return c.rebrickableId == std::stoi(field[1]);
+        });
+        ASSERT_NE(colour, palette.end()) << csv[k];
+        EXPECT_EQ(field[4], colour->name);
+        const std::pair key{field[0], colour->code};
+        EXPECT_EQ(std::stoull(field[2]), model[key]) << csv[k];
+        EXPECT_EQ(field[3], field[0] == "3005" ? "Brick 1 x 1" : "Plate 1 x 1");
+        csvTotal += std::stoull(field[2]);
         order.push_back(key);
       }
       EXPECT_EQ(csvTotal, modelTotal);
@@ -319,13 +361,11 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
           return item.substr(open, item.find("</" + tag + ">") - open);
         };
         EXPECT_EQ(field("ITEMTYPE"), "P");
-        const auto palette = LDrawPalette();
-        const auto colour = std::find_if(palette.begin(), palette.end(), [&](const LDrawColour& c) {
-          return c.code == order[k - 1].second;
-        });
-        ASSERT_NE(colour, palette.end());
+        const LDrawColour* colour = FindLDrawColour(order[k - 1].second);
+        ASSERT_NE(colour, nullptr);
         EXPECT_EQ(field("ITEMID"), order[k - 1].first);
         EXPECT_EQ(std::stoi(field("COLOR")), colour->brickLinkId);
+        EXPECT_EQ(field("REMARKS"), colour->name);
         xmlTotal += std::stoull(field("MINQTY"));
       }
       EXPECT_EQ(xmlTotal, modelTotal);
