@@ -238,7 +238,10 @@ void TForm1::Button1Click(QObject* Sender) {
     const float smoothness = terrabrick::StoreSingle(
         terrabrick::TextToFloat(Edit2->text().toStdString(), static_cast<char>(separator_.unicode())));
     const terrabrick::TerrainParams params = ReadParams();
-    if (Sender != nullptr) terrain_->Generate(seed, CheckBox1->isChecked(), smoothness);
+    if (Sender != nullptr) {
+      terrain_->Generate(seed, CheckBox1->isChecked(), smoothness);
+      made_ = {edRandSeed->text().toStdString(), Edit2->text().toStdString(), CheckBox1->isChecked(), 0};
+    }
     terrabrick::RedrawViews(terrain_->Grid(), params, *views_);
   });
 }
@@ -258,6 +261,7 @@ void TForm1::Button2Click(QObject*) {
 void TForm1::BitBtn1Click(QObject*) {
   Command([&] {
     terrain_->Turn();
+    made_.turns = (made_.turns + 1) % 4;  // four turns bring the grid back
     Button1Click(nullptr);
   });
 }
@@ -283,7 +287,8 @@ void TForm1::sbBlockChange(QObject*) {
 
 void TForm1::Button5Click(QObject*) {
   Command([&] {
-    const terrabrick::SaveSettings settings{ReadParams(), cbFill->isChecked()};
+    terrabrick::SaveSettings settings{ReadParams(), cbFill->isChecked()};
+    settings.made = made_;
     const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
     if (!choice) return;
     const SaveTarget target = ResolveSaveTarget(*choice);

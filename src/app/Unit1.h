@@ -10,6 +10,7 @@
 
 #include "FormServices.h"
 #include "display/Redraw.h"
+#include "export/LandscapeRecord.h"
 #include "terrain/Terrain.h"
 
 class QCheckBox;
@@ -94,5 +95,6 @@ class TForm1 : public QWidget {
   QChar separator_;
   std::unique_ptr<terrabrick::Terrain> terrain_;
   std::unique_ptr<terrabrick::TerrainViews> views_;
+  terrabrick::LandscapeRecord made_;  // how the shown landscape was made, for the LDraw header
   bool fitted_ = false;
 };

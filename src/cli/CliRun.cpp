@@ -25,7 +25,7 @@ bool WantsViews(const CliOptions& options) {
   return false;
 }
 
-void WriteOutput(const CliOutput& output, const CliOptions& options, const HeightGrid& grid,
+void WriteOutput(const CliOutput& output, const SaveSettings& save, const HeightGrid& grid,
                  const TerrainViews* views, SafeFile& file) {
   switch (output.kind) {
     case OutputKind::MapPng:
@@ -38,7 +38,7 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Heigh
       WriteHeights(grid, file);
       break;
     case OutputKind::Model:
-      WriteModel(grid, options.save, output.format, file);
+      WriteModel(grid, save, output.format, file);
       break;
   }
 }
@@ -54,6 +54,9 @@ void RunCli(const CliOptions& options) {
   if (options.generate) terrain->Generate(seed, options.Addition, smoothness);
   // Four turns bring every cell back bit for bit.
   for (int k = 0; k < options.turns % kTurnsToComeRound; ++k) terrain->Turn();
+  SaveSettings save = options.save;
+  save.made = {options.seedText, options.smoothnessText, options.Addition,
+               options.turns % kTurnsToComeRound};
 
   std::unique_ptr<TerrainViews> views;
   if (WantsViews(options)) {
@@ -67,7 +70,7 @@ void RunCli(const CliOptions& options) {
   for (const CliOutput& output : options.outputs)
     files.push_back(std::make_unique<SafeFile>(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], options, terrain->Grid(), views.get(), *files[k]);
+    WriteOutput(options.outputs[k], save, terrain->Grid(), views.get(), *files[k]);
   for (const auto& file : files) file->Commit();
 }
 

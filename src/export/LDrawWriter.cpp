@@ -1,5 +1,8 @@
 #include "export/LDrawWriter.h"
 
+#include <charconv>
+#include <string>
+
 #include "export/LineText.h"
 #include "terrain/Arithmetic.h"
 
@@ -18,8 +21,13 @@ char* AppendColour(char* out, LDrawColourCode colour) {
   return out;
 }
 
-// A file name goes into a header line: a line break in it would end the line.
-bool BreaksLine(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+// Texts go into header lines: a line break in one would end its line.
+std::string OnOneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  return line;
+}
 }  // namespace
 
 LDrawColourCode DirectColour(Colour colour) {
@@ -49,17 +57,19 @@ std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour,
   return static_cast<std::size_t>(p - out);
 }
 
-void WriteLDrawHeader(SafeFile& file, std::string_view fileName) {
+void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const LandscapeRecord& made,
+                      const TerrainParams& params, bool Fill) {
+  char divisor[32];
+  char* divisorEnd = std::to_chars(divisor, divisor + sizeof divisor, params.divisor).ptr;
   file.Write("0 terrabrick landscape\r\n0 Name: ");
-  while (!fileName.empty()) {
-    std::size_t plain = 0;
-    while (plain < fileName.size() && !BreaksLine(fileName[plain])) ++plain;
-    file.Write(fileName.substr(0, plain));
-    if (plain == fileName.size()) break;
-    file.Write("_");
-    fileName.remove_prefix(plain + 1);
-  }
-  file.Write("\r\n0 Author: terrabrick\r\n");
+  file.Write(OnOneLine(fileName));
+  file.Write("\r\n0 // seed \"" + OnOneLine(made.seedText) + "\", smoothness \"" +
+             OnOneLine(made.smoothnessText) + "\", Addition " + (made.Addition ? "on" : "off") +
+             ", quarter turns " + std::to_string(made.turns) + ", water level " +
+             std::to_string(params.waterLevel) + ", sand width " + std::to_string(params.sandWidth) +
+             ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) + ", steepness " +
+             std::to_string(params.steepness) + ", block position " +
+             std::to_string(params.blockPosition) + ", Fill " + (Fill ? "on" : "off") + "\r\n");
 }
 
 void LDrawSink::Put(const BrickElement& element) {

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "display/TerrainParams.h"
 #include "export/BrickModel.h"
+#include "export/LandscapeRecord.h"
 #include "export/LDrawPalette.h"
 #include "export/SafeFile.h"
 
@@ -34,8 +36,11 @@ LDrawPosition PlaceInLDraw(const BrickElement& element);
 inline constexpr std::size_t kMaxLDrawLine = 96;
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out);
 
-// The title, "0 Name: <fileName>" and "0 Author: terrabrick".
-void WriteLDrawHeader(SafeFile& file, std::string_view fileName);
+// The title, "0 Name: <fileName>" and a comment with everything that makes
+// the model again: seed text, smoothness, Addition, quarter turns, water
+// level, sand width, divisor, steepness, block position and Fill.
+void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const LandscapeRecord& made,
+                      const TerrainParams& params, bool Fill);
 
 class LDrawSink : public ElementSink {
  public:

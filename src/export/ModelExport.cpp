@@ -22,7 +22,8 @@ void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelForma
       break;
     }
     case ModelFormat::LDraw: {
-      WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
+      WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string(), settings.made,
+                       settings.params, settings.Fill);
       LDrawSink sink(file, settings.exactColours);
       build(sink);
       break;

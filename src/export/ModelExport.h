@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/TerrainParams.h"
+#include "export/LandscapeRecord.h"
 #include "export/SafeFile.h"
 #include "export/SaveProgress.h"
 #include "terrain/HeightGrid.h"
@@ -18,6 +19,7 @@ struct SaveSettings {
   TerrainParams params;
   bool Fill = true;
   bool exactColours = false;  // LDraw: direct colours, not the nearest brick colours
+  LandscapeRecord made;       // recorded in the LDraw header
 };
 
 // Writes the model into an open file and leaves the commit to the caller, so

@@ -99,6 +99,7 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   settings.params.steepness = 16;  // held within 1..16
   settings.params.blockPosition = 3;
   settings.Fill = false;
+  settings.made = {"-7", "0.75", true, 1};  // the texts as given, five turns as one
   EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
   settings.exactColours = true;
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));

@@ -226,14 +226,20 @@ TEST(LDrawPalette, FindsAnEntryByCode) {
   EXPECT_EQ(FindLDrawColour(100000), nullptr);
 }
 
-TEST_F(LDrawFiles, HeaderNamesTheFileAndEveryLineEndsInCrLf) {
+TEST_F(LDrawFiles, HeaderNamesTheFileAndRecordsHowToMakeTheModelAgain) {
   const HeightGrid grid = Landscape(5);
-  const std::string text = Save(grid, SaveSettings{}, ModelFormat::LDraw, "island.ldr");
+  SaveSettings settings;
+  settings.params = {-3, 12, 0.3f, 16, 5};
+  settings.Fill = false;
+  settings.made = {"-12\n5", "2,50", true, 3};  // a line break in a text stays on its line
+  const std::string text = Save(grid, settings, ModelFormat::LDraw, "island.ldr");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0 terrabrick landscape");
   EXPECT_EQ(lines[1], "0 Name: island.ldr");
-  EXPECT_EQ(lines[2], "0 Author: terrabrick");
+  EXPECT_EQ(lines[2],
+            "0 // seed \"-12_5\", smoothness \"2,50\", Addition on, quarter turns 3, water level -3, "
+            "sand width 12, divisor 0.3, steepness 16, block position 5, Fill off");
   for (std::size_t k = 3; k < lines.size(); ++k) ASSERT_EQ(lines[k].rfind("1 ", 0), 0u) << lines[k];
 }
 
