@@ -19,7 +19,7 @@ struct SaveSettings {
   TerrainParams params;
   bool Fill = true;
   bool exactColours = false;  // LDraw: direct colours, not the nearest brick colours
-  LandscapeRecord made;       // recorded in the LDraw header
+  LandscapeRecord made{};     // recorded in the LDraw header
 };
 
 // Writes the model into an open file and leaves the commit to the caller, so
