@@ -10,7 +10,6 @@
 
 #include "FormServices.h"
 #include "display/Redraw.h"
-#include "export/LandscapeRecord.h"
 #include "terrain/Terrain.h"
 
 class QCheckBox;
@@ -89,12 +88,15 @@ class TForm1 : public QWidget {
   void Command(Body&& body);
   void ShowError(const std::string& shown);
   terrabrick::TerrainParams ReadParams() const;
+  // The start values of flattening, sand width and water level (Reset).
+  void ShowTerrainStart();
+  // The block size that the bar's position gives, in Edit1.
+  void ShowBlockSize();
   void FitOuterSize();
 
   FormServices services_;
   QChar separator_;
   std::unique_ptr<terrabrick::Terrain> terrain_;
   std::unique_ptr<terrabrick::TerrainViews> views_;
-  terrabrick::LandscapeRecord made_;  // how the shown landscape was made, for the LDraw header
   bool fitted_ = false;
 };

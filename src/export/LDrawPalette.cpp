@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "display/Classification.h"
 #include "export/PartCatalogue.h"
 #include "export/PartColours.h"
 
@@ -174,7 +175,7 @@ std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind) {
   constexpr std::int32_t kSeaCode = 1;
   if (colour == kWaterColour) return static_cast<std::size_t>(FindLDrawColour(kSeaCode) - kPalette.data());
   static const std::array<Lab, kPalette.size()> paletteLab = PaletteLab();
-  const Lab c = ToLab(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+  const Lab c = ToLab(Red(colour), Green(colour), Blue(colour));
   std::size_t best = 0;
   double bestDistance = std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < paletteLab.size(); ++k) {

@@ -11,6 +11,7 @@ namespace terrabrick {
 namespace {
 constexpr std::int32_t kColumnLdu = 20;
 constexpr std::int32_t kPlateLdu = 8;
+constexpr std::string_view kLineEnd = "\r\n";
 
 char* AppendColour(char* out, LDrawColourCode colour) {
   if (colour < kDirectColourBase) return AppendNumber(out, colour);
@@ -31,14 +32,17 @@ std::string OnOneLine(std::string_view text) {
 }  // namespace
 
 LDrawColourCode DirectColour(Colour colour) {
-  const LDrawColourCode red = colour & 0xFF, green = colour >> 8 & 0xFF, blue = colour >> 16 & 0xFF;
-  return kDirectColourBase | red << 16 | green << 8 | blue;
+  return kDirectColourBase | Red(colour) << 16 | Green(colour) << 8 | Blue(colour);
 }
 
 LDrawPosition PlaceInLDraw(const BrickElement& element) {
   return {CheckedMul(-kColumnLdu, element.r),
           CheckedMul(-kPlateLdu, CheckedAdd(element.z, element.Height())),
           CheckedMul(-kColumnLdu, element.s)};
+}
+
+std::string_view LDrawPartId(const BrickElement& element) {
+  return kPartKinds[element.Kind()].LDrawId();
 }
 
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out) {
@@ -52,24 +56,28 @@ std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour,
   *p++ = ' ';
   p = AppendNumber(p, at.z);
   p = AppendText(p, " 1 0 0 0 1 0 0 0 1 ");
-  p = AppendText(p, kPartKinds[element.Kind()].LDrawId());
-  p = AppendText(p, ".dat\r\n");
+  p = AppendText(p, LDrawPartId(element));
+  p = AppendText(p, ".dat");
+  p = AppendText(p, kLineEnd);
   return static_cast<std::size_t>(p - out);
 }
 
-void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const LandscapeRecord& made,
-                      const TerrainParams& params, bool Fill) {
+void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings& settings) {
+  const TerrainParams& params = settings.params;
   char divisor[32];
-  char* divisorEnd = std::to_chars(divisor, divisor + sizeof divisor, params.divisor).ptr;
-  file.Write("0 terrabrick landscape\r\n0 Name: ");
-  file.Write(OnOneLine(fileName));
-  file.Write("\r\n0 // seed \"" + OnOneLine(made.seedText) + "\", smoothness \"" +
-             OnOneLine(made.smoothnessText) + "\", Addition " + (made.Addition ? "on" : "off") +
-             ", quarter turns " + std::to_string(made.turns) + ", water level " +
-             std::to_string(params.waterLevel) + ", sand width " + std::to_string(params.sandWidth) +
-             ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) + ", steepness " +
-             std::to_string(params.steepness) + ", block position " +
-             std::to_string(params.blockPosition) + ", Fill " + (Fill ? "on" : "off") + "\r\n");
+  char* divisorEnd = std::to_chars(divisor, divisor + sizeof divisor, params.Divisor()).ptr;
+  file.Write("0 terrabrick landscape");
+  file.Write(kLineEnd);
+  file.Write("0 Name: " + OnOneLine(fileName));
+  file.Write(kLineEnd);
+  file.Write("0 // seed \"" + OnOneLine(settings.seedText) + "\", smoothness \"" +
+             OnOneLine(settings.smoothnessText) + "\", Addition " + (settings.addition ? "on" : "off") +
+             ", quarter turns " + std::to_string(settings.quarterTurns) + ", water level " +
+             std::to_string(params.WaterLevel()) + ", sand width " + std::to_string(params.SandWidth()) +
+             ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) +
+             ", steepness " + std::to_string(params.Steepness()) + ", block position " +
+             std::to_string(params.BlockPosition()) + ", Fill " + (settings.fill ? "on" : "off"));
+  file.Write(kLineEnd);
 }
 
 void LDrawSink::Put(const BrickElement& element) {

@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "display/TerrainParams.h"
 #include "export/BrickModel.h"
-#include "export/LandscapeRecord.h"
 #include "export/LDrawPalette.h"
 #include "export/SafeFile.h"
+#include "export/Settings.h"
 
 namespace terrabrick {
 
@@ -31,6 +30,10 @@ struct LDrawPosition {
 // Where the element's origin stands, in LDU; fails on integer overflow.
 LDrawPosition PlaceInLDraw(const BrickElement& element);
 
+// The element's LDraw part number ("3005" for a brick, "3024" for a plate);
+// its part file is this with ".dat".
+std::string_view LDrawPartId(const BrickElement& element);
+
 // Formats "1 <colour> x y z 1 0 0 0 1 0 0 0 1 <part>" and CR LF into out
 // (at least kMaxLDrawLine bytes), returns its length.
 inline constexpr std::size_t kMaxLDrawLine = 96;
@@ -39,8 +42,7 @@ std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour,
 // The title, "0 Name: <fileName>" and a comment with everything that makes
 // the model again: seed text, smoothness, Addition, quarter turns, water
 // level, sand width, divisor, steepness, block position and Fill.
-void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const LandscapeRecord& made,
-                      const TerrainParams& params, bool Fill);
+void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings& settings);
 
 class LDrawSink : public ElementSink {
  public:

@@ -6,17 +6,26 @@ namespace terrabrick {
 
 namespace {
 
+constexpr std::string_view kLineEnd = "\r\n";
+
 // Line buffers: the longest palette name is far below this.
 constexpr std::size_t kMaxLine = 256;
+
+template <typename... Pieces>
+void WriteLine(SafeFile& file, const Pieces&... pieces) {
+  char line[kMaxLine];
+  char* const end = AppendPieces(line, pieces..., kLineEnd);
+  file.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
+}
 
 // Calls write(part, colour, quantity) for every entry with a count, in list order.
 template <typename Write>
 void ForEachEntry(const PartsCount& counts, Write write) {
   const auto palette = LDrawPalette();
-  for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
+  for (std::size_t part = 0; part < kPartKinds.size(); ++part)
     for (std::size_t k = 0; k < palette.size(); ++k)
-      if (const std::uint64_t n = counts.Count(kind, k); n > 0)
-        write(kPartKinds[kind], palette[k], n);
+      if (const std::uint64_t n = counts.Count(part, k); n > 0)
+        write(kPartKinds[part], palette[k], n);
 }
 
 }  // namespace
@@ -27,41 +36,22 @@ void PartsCount::Put(const BrickElement& element) {
 }
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
-  file.Write("Part,Color,Quantity,Description,LDraw colour\r\n");
-  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour,
-                               std::uint64_t n) {
-    char line[kMaxLine];
-    char* p = AppendText(line, part.id);
-    p = AppendText(p, ",");
-    p = AppendNumber(p, colour.rebrickableId);
-    p = AppendText(p, ",");
-    p = AppendNumber(p, static_cast<long long>(n));
-    p = AppendText(p, ",");
-    p = AppendText(p, part.description);
-    p = AppendText(p, ",");
-    p = AppendText(p, colour.name);
-    p = AppendText(p, "\r\n");
-    file.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+  WriteLine(file, "Part,Color,Quantity,Description,LDraw colour");
+  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
+    WriteLine(file, part.id, ",", colour.rebrickableId, ",", n, ",", part.description, ",",
+              colour.name);
   });
 }
 
 void WriteBrickLinkXml(SafeFile& file, const PartsCount& counts) {
-  file.Write("<INVENTORY>\r\n");
-  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour,
-                               std::uint64_t n) {
-    char line[kMaxLine];
-    char* p = AppendText(line, "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>");
-    p = AppendText(p, part.id);
-    p = AppendText(p, "</ITEMID><COLOR>");
-    p = AppendNumber(p, colour.brickLinkId);
-    p = AppendText(p, "</COLOR><MINQTY>");
-    p = AppendNumber(p, static_cast<long long>(n));
-    p = AppendText(p, "</MINQTY><REMARKS>");
-    p = AppendText(p, colour.name);  // letters and spaces: nothing to escape
-    p = AppendText(p, "</REMARKS></ITEM>\r\n");
-    file.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+  WriteLine(file, "<INVENTORY>");
+  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
+    // Colour names are letters and spaces: nothing to escape.
+    WriteLine(file, "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>", part.id, "</ITEMID><COLOR>",
+              colour.brickLinkId, "</COLOR><MINQTY>", n, "</MINQTY><REMARKS>", colour.name,
+              "</REMARKS></ITEM>");
   });
-  file.Write("</INVENTORY>\r\n");
+  WriteLine(file, "</INVENTORY>");
 }
 
 }  // namespace terrabrick

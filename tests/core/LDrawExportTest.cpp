@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestFiles.h"
+#include "TestModel.h"
 #include "display/Classification.h"
 #include "export/LDrawPalette.h"
 #include "export/LDrawWriter.h"
@@ -29,36 +31,15 @@ std::string Line(const BrickElement& element, LDrawColourCode colour) {
   return std::string(out, FormatLDrawLine(element, colour, out));
 }
 
-class Collect : public ElementSink {
- public:
-  void Put(const BrickElement& element) override { elements.push_back(element); }
-  std::vector<BrickElement> elements;
-};
-
-// A scratch folder per test, removed afterwards.
 class LDrawFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("terrabrick-ldraw-" + std::string(::testing::UnitTest::GetInstance()
-                                                  ->current_test_info()
-                                                  ->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Save(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+  std::string Save(const HeightGrid& grid, const Settings& settings, ModelFormat format,
                    const std::string& name) {
-    const std::string path = (dir_ / name).string();
-    SaveModel(grid, settings, format, path);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    SaveModel(grid, settings, format, folder / name);
+    return ReadFile(folder / name);
   }
 
-  fs::path dir_;
+  ScratchFolder folder;
 };
 
 // Splits on CR LF; fails the test on a bare LF.
@@ -80,9 +61,6 @@ HeightGrid Landscape(std::int32_t seed) {
   GenerateHeights(grid, random, false, 1.0f, 1.0f);
   return grid;
 }
-
-// A range of 255 units makes a cell's level exactly -h, for choosing levels.
-constexpr HeightRange kUnitRange{-127.0f, 128.0f};
 
 }  // namespace
 
@@ -112,7 +90,7 @@ TEST(LDrawLine, PlacesBricksAndPlatesAtTheirTopFaces) {
 
 TEST(LDrawLine, CoordinateOverflowIsAnError) {
   const BrickElement high{0, 0, 300'000'000, true, 0};
-  EXPECT_THROW(Line(high, 0), TerrainError);
+  EXPECT_THROW(Line(high, 0), Error);
 }
 
 // The model seen from the top (+X right, +Z up the screen) shows the map
@@ -130,7 +108,7 @@ TEST(LDrawOrientation, TopViewShowsTheMapView) {
   for (const Corner& corner : corners) {
     HeightGrid grid;
     grid.at(corner.row, corner.column) = -1.0f;  // the one high cell, everything else sea
-    Collect model;
+    CollectSink model;
     BuildBrickModel(grid, TerrainParams{}, false, model);
     std::int32_t minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
     LDrawPosition top{0, 0, 0};
@@ -197,7 +175,7 @@ TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
     for (const std::size_t kind : {kBrick1x1, kPlate1x1}) {
       for (const Band& band : bands) {
         for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
-          const CellClass cell = ClassifyCell(static_cast<float>(-level), kUnitRange, 1, 20, 1.0f);
+          const CellClass cell = ClassifyCell(HeightForLevel(level), kUnitRange, 1, 20, 1.0f);
           EXPECT_EQ(matcher.Nearest(cell.colour, kind).code, band.code)
               << kPartKinds[kind].id << " level " << level << " colour " << std::hex << cell.colour;
         }
@@ -228,10 +206,17 @@ TEST(LDrawPalette, FindsAnEntryByCode) {
 
 TEST_F(LDrawFiles, HeaderNamesTheFileAndRecordsHowToMakeTheModelAgain) {
   const HeightGrid grid = Landscape(5);
-  SaveSettings settings;
-  settings.params = {-3, 12, 0.3f, 16, 5};
-  settings.Fill = false;
-  settings.made = {"-12\n5", "2,50", true, 3};  // a line break in a text stays on its line
+  Settings settings;
+  settings.params.SetWaterLevel(-3);
+  settings.params.SetSandWidth(12);
+  settings.params.SetDivisor(0.3L);
+  settings.params.SetSteepness(16);
+  settings.params.SetBlockPosition(5);
+  settings.fill = false;
+  settings.seedText = "-12\n5";  // a line break in a text stays on its line
+  settings.smoothnessText = "2,50";
+  settings.addition = true;
+  settings.quarterTurns = 3;
   const std::string text = Save(grid, settings, ModelFormat::LDraw, "island.ldr");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 4u);
@@ -247,8 +232,8 @@ TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
   // Line for line, the LDraw model holds the LGO file's elements.
   const HeightGrid grid = Landscape(11);
   for (const bool fill : {true, false}) {
-    SaveSettings settings;
-    settings.Fill = fill;
+    Settings settings;
+    settings.fill = fill;
     settings.exactColours = true;
     const std::vector<std::string> lgo = Lines(Save(grid, settings, ModelFormat::Lgo, "m.lgo"));
     const std::vector<std::string> ldr = Lines(Save(grid, settings, ModelFormat::LDraw, "m.ldr"));
@@ -277,13 +262,10 @@ TEST_F(LDrawFiles, PartsListsOfASmallModel) {
                                 BrickElement{1, 0, 0, false, mediumLime}})
     counts.Put(e);
   const auto write = [&](const std::string& name, auto writer) {
-    SafeFile file((dir_ / name).string());
+    SafeFile file(folder / name);
     writer(file, counts);
     file.Commit();
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFile(folder / name);
   };
   EXPECT_EQ(write("m.csv", WritePartsCsv),
             "Part,Color,Quantity,Description,LDraw colour\r\n"
@@ -308,9 +290,9 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
   for (const int position : {0, 2, 5}) {
     for (const bool fill : {true, false}) {
       SCOPED_TRACE("position " + std::to_string(position) + (fill ? " fill" : " no fill"));
-      SaveSettings settings;
-      settings.params.blockPosition = position;
-      settings.Fill = fill;
+      Settings settings;
+      settings.params.SetBlockPosition(position);
+      settings.fill = fill;
       // (part, LDraw code) -> count, from the model file
       std::map<std::pair<std::string, std::int32_t>, std::uint64_t> model;
       std::uint64_t modelTotal = 0;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../LDrawLibrary.h"
+#include "LDrawLibrary.h"
 #include "display/Classification.h"
 #include "export/LDrawPalette.h"
 #include "export/PartCatalogue.h"
