@@ -29,8 +29,8 @@ constexpr MadeIn Row(std::string_view part, const std::int16_t (&codes)[N]) {
 // Source: Rebrickable's element table (rebrickable.com/downloads, elements.csv:
 // element id, part, colour), in the copy of 2026-06-28, every element of these
 // parts in a colour of the palette; Rebrickable's colour ids are turned into
-// LDraw codes through the palette's Rebrickable ids. The rows it was derived
-// from are in tests/data/rebrickable-elements.csv. One row per part, in the
+// LDraw codes through the palette's Rebrickable ids. A test checks the table
+// against that file (given by TERRABRICK_BRICK_DATA). One row per part, in the
 // order of kPartKinds.
 constexpr std::array kMadeIn = {
     Row("3005", {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 18, 19, 22, 25, 26, 27, 28,

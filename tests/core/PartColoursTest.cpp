@@ -1,11 +1,14 @@
 // The brick data against its sources: the palette against the LDraw library's
 // LDConfig.ldr, the part numbers against its part files, the colour ids and
-// which parts are made in which colours against the committed excerpts of the
-// tables they were taken from (tests/data).
+// which parts are made in which colours against the tables they were taken
+// from. Those tables are not ours to ship: the tests read them from the folder
+// named by TERRABRICK_BRICK_DATA (Rebrickable's elements.csv and colors.csv,
+// BrickLink Studio's CustomColorDefinition.txt) and are skipped without it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,21 +29,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The rows of a CSV file without quoted fields, header first.
-std::vector<std::vector<std::string>> ReadCsv(const fs::path& path) {
+// The rows of a table without quoted fields, header first.
+std::vector<std::vector<std::string>> ReadTable(const fs::path& path, char separator) {
   std::ifstream in(path);
   std::vector<std::vector<std::string>> rows;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> fields;
     std::istringstream text(line);
-    for (std::string field; std::getline(text, field, ',');) fields.push_back(field);
+    for (std::string field; std::getline(text, field, separator);) fields.push_back(field);
     rows.push_back(fields);
   }
   return rows;
 }
 
-fs::path TestData(const char* name) { return fs::path(TERRABRICK_TEST_DATA) / name; }
+// The folder of the source tables, or empty when none is given.
+fs::path BrickData() {
+  const char* folder = std::getenv("TERRABRICK_BRICK_DATA");
+  return folder && *folder ? fs::path(folder) : fs::path();
+}
+
+constexpr const char* kNoBrickData =
+    "TERRABRICK_BRICK_DATA names no folder with Rebrickable's elements.csv and colors.csv "
+    "and BrickLink Studio's CustomColorDefinition.txt";
 
 // Lower case, spaces for underscores and hyphens, "gray" for "grey".
 std::string Plain(std::string name) {
@@ -119,14 +130,20 @@ TEST(PartColours, AreTheElementRowsTheyWereDerivedFrom) {
   for (const LDrawColour& colour : LDrawPalette())
     if (colour.rebrickableId >= 0) ldrawOf[colour.rebrickableId] = colour.code;
 
-  const auto rows = ReadCsv(TestData("rebrickable-elements.csv"));
+  const fs::path data = BrickData();
+  if (data.empty()) GTEST_SKIP() << kNoBrickData;
+  const auto rows = ReadTable(data / "elements.csv", ',');
   ASSERT_GT(rows.size(), 1u);
   ASSERT_EQ(rows[0], (std::vector<std::string>{"element_id", "part_num", "color_id", "design_id"}));
+  std::set<std::string> ours;
+  for (const PartKind& part : kPartKinds) ours.insert(part.id);
+  // Elements of our parts in a colour of the palette; others (transparent and
+  // the like) are never chosen.
   std::map<std::string, std::set<std::int32_t>> madeIn;
   for (std::size_t k = 1; k < rows.size(); ++k) {
+    if (!ours.count(rows[k].at(1))) continue;
     const auto colour = ldrawOf.find(std::stoi(rows[k].at(2)));
-    ASSERT_NE(colour, ldrawOf.end()) << "colour " << rows[k][2] << " is not in the palette";
-    madeIn[rows[k].at(1)].insert(colour->second);
+    if (colour != ldrawOf.end()) madeIn[rows[k][1]].insert(colour->second);
   }
   for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
     const auto codes = PartColourCodes(kind);
@@ -138,10 +155,19 @@ TEST(PartColours, AreTheElementRowsTheyWereDerivedFrom) {
 TEST(LDrawPalette, ColourIdsAreTheSourcesIds) {
   // BrickLink Studio numbers some colours its own way from 100000; their LEGO
   // number is the LDraw code there.
+  const fs::path data = BrickData();
+  if (data.empty()) GTEST_SKIP() << kNoBrickData;
+  // Studio's table: BL colour code (1), LDraw code (2), LDD/LEGO number (3),
+  // BL colour name (5); several rows may share a BL code, the first counts.
   std::map<std::int32_t, std::vector<std::string>> brickLink, rebrickable;
-  for (const auto& row : ReadCsv(TestData("bricklink-colours.csv")))
-    if (row.at(0) != "bricklink_id") brickLink[std::stoi(row[0])] = row;
-  for (const auto& row : ReadCsv(TestData("rebrickable-colors.csv")))
+  const auto studio = ReadTable(data / "CustomColorDefinition.txt", '\t');
+  ASSERT_GT(studio.size(), 1u);
+  for (std::size_t k = 1; k < studio.size(); ++k) {
+    const auto& row = studio[k];
+    if (row.size() > 5 && !row[1].empty() && !brickLink.count(std::stoi(row[1])))
+      brickLink[std::stoi(row[1])] = {row[1], row[5], row[2], row[6], row[3]};
+  }
+  for (const auto& row : ReadTable(data / "colors.csv", ','))
     if (row.at(0) != "id") rebrickable[std::stoi(row[0])] = row;
 
   // Rebrickable names these colours its own way.
