@@ -26,7 +26,7 @@ void WriteLgo(const HeightGrid& grid, const Settings& settings, SafeFile& file,
 
 void WriteLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                 SaveProgress* progress) {
-  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
+  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string(), settings);
   LDrawSink sink(file, settings.exactColours);
   Build(grid, settings, sink, progress);
 }

@@ -109,6 +109,28 @@ class SaveTest : public QObject {
     QCOMPARE(form->spWaterLevel->text(), QString("-4"));
   }
 
+  // The LDraw header records how the shown landscape was made: the generator's
+  // fields, the quarter turns since Generate and the settings of the save.
+  void ldrawHeaderRecordsTheLandscape() {
+    QTemporaryDir dir;
+    FakeWorld world;
+    Answer(world, dir.filePath("m"), "LDraw Files (*.ldr)");
+    auto form = MakeForm(world);
+    form->edRandSeed->SetText("12");
+    form->Edit2->setText("0.8");
+    form->CheckBox1->setChecked(true);
+    form->Button1->click();
+    form->BitBtn1->click();
+    form->BitBtn1->click();
+    form->Button5->click();
+    QVERIFY(world.errors.empty());
+    const QList<QByteArray> lines = ReadAll(dir.filePath("m.ldr")).split('\n');
+    QVERIFY(lines.size() > 3);
+    QCOMPARE(lines[2], QByteArray("0 // seed \"12\", smoothness \"0.8\", Addition on, quarter turns 2, "
+                                  "water level 1, sand width 20, divisor 1, steepness 10, "
+                                  "block position 2, Fill on\r"));
+  }
+
   void target_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("filter");

@@ -113,6 +113,10 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   settings.params.SetSteepness(16);  // held within 1..16
   settings.params.SetBlockPosition(3);
   settings.fill = false;
+  settings.seedText = "-7";  // the texts as given, five turns as one
+  settings.smoothnessText = "0.75";
+  settings.addition = true;
+  settings.quarterTurns = 1;
   EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
   settings.exactColours = true;
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));
