@@ -1,7 +1,9 @@
 #include "CliOptions.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "export/TargetPath.h"
 #include "terrain/Arithmetic.h"
 #include "terrain/TextConversion.h"
 
@@ -37,9 +39,21 @@ struct OptionEntry {
 // Adds an output of the given kind; a template so that each output option
 // stays one line of the table.
 template <OutputKind kind, ModelFormat format = ModelFormat::Lgo>
-void AddOutput(CliOptions& o, std::string_view, std::string_view path) {
-  if (path.empty()) throw UsageError("an output file name must not be empty");
-  o.outputs.push_back({kind, format, std::string(path)});
+void AddOutput(CliOptions& o, std::string_view option, std::string_view path) {
+  if (path.empty()) throw UsageError(std::string(option) + ": an output file name must not be empty");
+  o.outputs.push_back({kind, format, std::string(path), std::string(option)});
+}
+
+// Two options writing one file would each replace the other's work. Judged by
+// the file itself, so that a second name or a link counts too.
+void RequireDistinctOutputs(const std::vector<CliOutput>& outputs) {
+  std::vector<std::optional<TargetId>> ids;
+  for (const CliOutput& output : outputs) ids.push_back(IdentifyTarget(output.path));
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (ids[j] && ids[j] == ids[k])
+        throw UsageError(outputs[j].option + " '" + outputs[j].path + "' and " + outputs[k].option +
+                         " '" + outputs[k].path + "' name the same file");
 }
 
 constexpr OptionEntry kOptions[] = {
@@ -67,7 +81,12 @@ constexpr OptionEntry kOptions[] = {
     {"--divisor", "X", "flattening divisor, raised to 0.1 when below (default 1.0)",
      [](CliOptions& o, std::string_view n, std::string_view v) {
        const Extended x = std::max(FloatValue(n, v), Extended{TerrainParams::kMinDivisor});
-       o.save.params.divisor = StoreSingle(x);
+       // Beyond the single range is as unusable as beyond the extended one.
+       try {
+         o.save.params.divisor = StoreSingle(x);
+       } catch (const TerrainError& e) {
+         throw UsageError(std::string(n) + ": " + e.what());
+       }
      }},
     {"--steepness", "N", "steepness of the brick model, held within 1..16 (default 10)",
      [](CliOptions& o, std::string_view n, std::string_view v) {
@@ -134,6 +153,7 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
     }
     entry->apply(options, name, value);
   }
+  RequireDistinctOutputs(options.outputs);
   return options;
 }
 

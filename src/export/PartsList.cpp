@@ -21,9 +21,9 @@ void ForEachEntry(const PartsCount& counts, Write write) {
 
 }  // namespace
 
-void PartsCount::Put(const BrickElement& element) {
-  ++counts_[element.brick ? 0 : 1][matcher_.Index(element.colour)];
-  ++total_;
+void PartsCount::PutStack(const BrickElement& first, std::int32_t count) {
+  counts_[first.brick ? 0 : 1][matcher_.Index(first.colour)] += static_cast<std::uint64_t>(count);
+  total_ += static_cast<std::uint64_t>(count);
 }
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {

@@ -24,7 +24,8 @@ inline constexpr std::array<BrickPart, 2> kBrickParts = {
 
 class PartsCount : public ElementSink {
  public:
-  void Put(const BrickElement& element) override;
+  void Put(const BrickElement& element) override { PutStack(element, 1); }
+  void PutStack(const BrickElement& first, std::int32_t count) override;
 
   // Count of part (an index into kBrickParts) in palette colour colourIndex.
   std::uint64_t Count(std::size_t part, std::size_t colourIndex) const {
