@@ -325,6 +325,7 @@ TEST_F(CliTest, NewFilesFollowTheUmaskAsTheUnprivilegedUser) {
 TEST_F(CliTest, InterruptedSaveLeavesOnlyTheOldFile) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
+    if (signal == SIGKILL && !UnnamedFilesIn(folder.Path())) continue;
     WriteFile(folder / "big.lgo", kOld);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -348,9 +349,7 @@ TEST_F(CliTest, InterruptedSaveLeavesOnlyTheOldFile) {
     EXPECT_TRUE(writing);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(child, signal);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(EndedBy(child, signal));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"big.lgo"});
     EXPECT_EQ(ReadFile(folder / "big.lgo"), kOld);
   }

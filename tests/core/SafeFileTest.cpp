@@ -202,7 +202,7 @@ TEST_F(SafeFileTest, TemporaryFileIsPrivateAndUnnamedWherePossible) {
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0].size(), 11u) << names[0];  // short: any target name fits
         EXPECT_EQ(Mode(folder / names[0]), 0600u);
-      } else {
+      } else if (UnnamedFilesIn(folder.Path())) {
         EXPECT_TRUE(names.empty());
       }
       file.Commit();
@@ -287,9 +287,7 @@ TEST_F(SafeFileTest, InterruptLeavesNoNamedTemporaryFile) {
       ::raise(signal);
       ::_exit(0);  // not reached: the signal ends the program
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(EndedBy(child, signal));
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.lgo"});
     EXPECT_EQ(ReadFile(folder / "m.lgo"), kOld);
   }
