@@ -219,14 +219,15 @@ bool SafeFile::Restore() noexcept {
   return true;
 }
 
-void SafeFile::Settle() {
-  if (direct_) return;
-  const int folder = target_.folder.Get();
-  if (!oldName_.empty()) ::unlinkat(folder, oldName_.c_str(), 0);
+void SafeFile::DropOld() noexcept {
+  if (!oldName_.empty()) ::unlinkat(target_.folder.Get(), oldName_.c_str(), 0);
   oldName_.clear();
-  // A name the run reports as saved must survive a power cut.
-  if (target_.folderReadable && ::fsync(folder) != 0 && errno != EINVAL)
-    Fail("Cannot write file", errno);
+}
+
+// A name the run reports as saved must survive a power cut.
+void SafeFile::SyncFolder() {
+  if (direct_ || !target_.folderReadable) return;
+  if (::fsync(target_.folder.Get()) != 0 && errno != EINVAL) Fail("Cannot write file", errno);
 }
 
 void SafeFile::Fail(const char* what, int error) const {

@@ -53,11 +53,12 @@ class SafeFile {
   // The steps of a commit. Prepare: every byte written and on disk, mode and
   // owner set. Place: the file takes its name, the old one (if any) kept
   // under a hidden name. Restore: undoes Place; false when it cannot.
-  // Settle: drops the old file and makes the new name durable.
+  // DropOld: removes that hidden name. SyncFolder: makes the new name durable.
   void Prepare();
   void Place();
   bool Restore() noexcept;
-  void Settle();
+  void DropOld() noexcept;
+  void SyncFolder();
 
   void Flush();
   void WriteAll(const char* data, std::size_t size);

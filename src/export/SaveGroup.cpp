@@ -38,11 +38,12 @@ void SaveGroup::Commit(std::span<SafeFile* const> files) {
         throw TerrainError(std::string(e.what()) + "; already replaced: " + notPutBack);
       }
     }
+    for (SafeFile* file : files) file->DropOld();
   }
   std::exception_ptr first;
   for (SafeFile* file : files) {
     try {
-      file->Settle();
+      file->SyncFolder();
     } catch (const TerrainError&) {
       if (!first) first = std::current_exception();
     }
