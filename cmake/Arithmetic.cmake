@@ -10,4 +10,4 @@ if(NOT TERRABRICK_HAS_X87_LONG_DOUBLE)
   message(FATAL_ERROR "terrabrick needs long double to be the x87 80-bit extended format "
                       "(64-bit significand); this compiler/target does not provide it.")
 endif()
-add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
+add_compile_options(-ffp-contract=off -fno-fast-math)

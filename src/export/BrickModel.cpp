@@ -33,35 +33,39 @@ void ElementSink::PutStack(const BrickElement& first, std::int32_t count) {
 BlockSampling::BlockSampling(std::int32_t blockStep)
     : step(blockStep), count(kInnerSize / blockStep), e(count / 2) {}
 
-void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, bool Fill,
-                 ElementSink& sink, const RowProgress& at) {
-  if (H < 0) return;
-  const std::int32_t bricks = H / 3;
-  const std::int32_t plates = H % 3 + 1;
-  // The top plate lies at z = H; the unit above it must still have a 32-bit
-  // z. Without Fill that fails before anything is put, with it after all.
+void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colour colour,
+                 bool Fill, ElementSink& sink, const RowProgress& at) {
+  if (stackHeight < 0) return;
+  constexpr std::int32_t brickHeight = kPartKinds[kBrick1x1].height;
+  constexpr std::int32_t plateHeight = kPartKinds[kPlate1x1].height;
+  // Bricks while a whole brick fits below the top, then plates.
+  const std::int32_t bricks = stackHeight / brickHeight;
+  const std::int32_t plates = stackHeight % brickHeight / plateHeight + 1;
+  const std::int32_t topPlateZ = bricks * brickHeight + (plates - 1) * plateHeight;
+  // The unit above the top plate must still have a 32-bit z. Without Fill
+  // that fails before anything is put, with it after all.
   if (!Fill) {
-    static_cast<void>(CheckedAdd(H, 1));
-    if (bricks > 0) sink.Put({r, s, 3 * (bricks - 1), true, colour});
-    sink.Put({r, s, H, false, colour});
+    static_cast<void>(CheckedAdd(topPlateZ, plateHeight));
+    if (bricks > 0) sink.Put({r, s, (bricks - 1) * brickHeight, true, colour});
+    sink.Put({r, s, topPlateZ, false, colour});
     return;
   }
   PutInParts(sink, {r, s, 0, true, colour}, bricks, at);
-  PutInParts(sink, {r, s, 3 * bricks, false, colour}, plates, at);
-  static_cast<void>(CheckedAdd(H, 1));
+  PutInParts(sink, {r, s, bricks * brickHeight, false, colour}, plates, at);
+  static_cast<void>(CheckedAdd(topPlateZ, plateHeight));
 }
 
 void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
                      ElementSink& sink, SaveProgress* progress) {
   const HeightRange range = ScanHeightRange(grid);
   const BlockSampling sampling(params.BlockStep());
-  const std::int32_t heightDivisor = params.HeightDivisor();
+  const std::int32_t heightDivisor = HeightDivisor(params.Steepness());
   for (std::int32_t r = sampling.First(); r <= sampling.Last(); ++r) {
     for (std::int32_t s = sampling.First(); s <= sampling.Last(); ++s) {
-      const float h = grid.at(sampling.GridRow(r), sampling.GridColumn(s));
+      const float h = WalkCell(grid, sampling.WalkPosition(r), sampling.WalkPosition(s));
       const CellClass cell =
-          ClassifyCell(h, range, params.waterLevel, params.sandWidth, params.divisor);
-      StackColumn(r, s, CheckedDiv(cell.SurfaceLevel, heightDivisor), cell.colour, Fill, sink,
+          ClassifyCell(h, range, params.WaterLevel(), params.SandWidth(), params.Divisor());
+      StackColumn(r, s, CheckedDiv(cell.surfaceLevel, heightDivisor), cell.colour, Fill, sink,
                   {progress, r - sampling.First(), sampling.count});
     }
     if (progress) progress->Step(r - sampling.First() + 1, sampling.count);

@@ -13,7 +13,7 @@
 
 #include "export/SaveGroup.h"
 #include "export/TempCleanup.h"
-#include "terrain/Arithmetic.h"
+#include "terrain/Error.h"
 #include "terrain/ShownText.h"
 
 namespace terrabrick {
@@ -231,7 +231,7 @@ void SafeFile::SyncFolder() {
 }
 
 void SafeFile::Fail(const char* what, int error) const {
-  throw TerrainError(std::string(what) + " \"" + EscapeControls(path_) + "\": " + std::strerror(error));
+  throw Error(std::string(what) + " \"" + EscapeControls(path_) + "\": " + std::strerror(error));
 }
 
 }  // namespace terrabrick

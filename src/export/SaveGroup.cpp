@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "export/TempCleanup.h"
-#include "terrain/Arithmetic.h"
+#include "terrain/Error.h"
 #include "terrain/ShownText.h"
 
 namespace terrabrick {
@@ -27,7 +27,7 @@ void SaveGroup::Commit(std::span<SafeFile* const> files) {
     for (std::size_t k = 0; k < files.size(); ++k) {
       try {
         files[k]->Place();
-      } catch (const TerrainError& e) {
+      } catch (const Error& e) {
         std::string notPutBack;
         for (std::size_t j = k; j-- > 0;) {
           if (files[j]->Restore()) continue;
@@ -35,7 +35,7 @@ void SaveGroup::Commit(std::span<SafeFile* const> files) {
           notPutBack += "\"" + EscapeControls(files[j]->Path()) + "\"";
         }
         if (notPutBack.empty()) throw;
-        throw TerrainError(std::string(e.what()) + "; already replaced: " + notPutBack);
+        throw Error(std::string(e.what()) + "; already replaced: " + notPutBack);
       }
     }
     for (SafeFile* file : files) file->DropOld();
@@ -44,7 +44,7 @@ void SaveGroup::Commit(std::span<SafeFile* const> files) {
   for (SafeFile* file : files) {
     try {
       file->SyncFolder();
-    } catch (const TerrainError&) {
+    } catch (const Error&) {
       if (!first) first = std::current_exception();
     }
   }

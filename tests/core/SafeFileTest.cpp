@@ -37,7 +37,7 @@ class SafeFileTest : public ::testing::Test {
   SafeFileTest() { landscape.Generate(0, false, 1.0f); }
 
   void Save(const std::string& path, SaveProgress* progress = nullptr) {
-    SaveModel(landscape.Grid(), SaveSettings{}, ModelFormat::Lgo, path, progress);
+    SaveModel(landscape.Grid(), Settings{}, ModelFormat::Lgo, path, progress);
   }
   // The bytes a save of the landscape writes, for comparison.
   std::string Expected() {
@@ -68,9 +68,9 @@ TEST_F(SafeFileTest, FailedOrCancelledSaveLeavesTheOldFileAndNoTemporaryFile) {
       {"flat field",
        [&](const std::string& p) {
          try {
-           SaveModel(flat, SaveSettings{}, ModelFormat::Lgo, p);
+           SaveModel(flat, Settings{}, ModelFormat::Lgo, p);
            ADD_FAILURE() << "no error";
-         } catch (const TerrainError& e) {
+         } catch (const Error& e) {
            EXPECT_STREQ(e.what(), "Invalid floating point operation");
          }
        }},
@@ -95,7 +95,7 @@ TEST_F(SafeFileTest, FolderThatDoesNotExistFailsWithTheName) {
   try {
     Save(path);
     ADD_FAILURE() << "no error";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
   EXPECT_TRUE(folder.Names().empty());
@@ -106,7 +106,7 @@ TEST_F(SafeFileTest, UnwritableFolderKeepsTheOldFile) {
   const std::string path = folder / "model.lgo";
   WriteFile(path, kOld);
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(Save(path), TerrainError);
+  EXPECT_THROW(Save(path), Error);
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"model.lgo"});
 }
@@ -182,7 +182,7 @@ TEST_F(SafeFileTest, GroupPutsBackWhatItReplacedWhenALaterFileCannotTakeItsName)
     WriteFile(b + "/inside", kOld);
     group.Commit();
     ADD_FAILURE() << "no error";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot replace file \"" + b + "\": Is a directory");
   }
   EXPECT_EQ(ReadFile(folder / "a.lgo"), kOld);
@@ -214,7 +214,7 @@ TEST_F(SafeFileTest, GroupNamesTheFilesItCouldNotPutBack) {
       fs::create_directory(b);
       WriteFile(b + "/inside", kOld);
       group.Commit();
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       message = e.what();
     }
     const ssize_t n = ::write(ends[1], message.data(), message.size());
@@ -309,7 +309,7 @@ TEST_F(SafeFileTest, LinksInSharedFoldersAndLinkLoops) {
       Save(link);
       EXPECT_EQ(c.error, nullptr);
       EXPECT_EQ(ReadFile(folder / "private.lgo"), Expected());
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       ASSERT_NE(c.error, nullptr) << e.what();
       EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + link + "\": " + c.error);
       EXPECT_EQ(ReadFile(folder / "private.lgo"), kOld);

@@ -22,7 +22,7 @@ TEST(TextToInt, RejectedFormsNameTheText) {
     try {
       TextToInt(text);
       ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid integer value");
     }
   }
@@ -47,7 +47,7 @@ TEST(TextToFloat, RejectedFormsNameTheText) {
     try {
       TextToFloat(text, separator);
       ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid floating point value");
     }
   }
