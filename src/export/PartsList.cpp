@@ -30,9 +30,9 @@ void ForEachEntry(const PartsCount& counts, Write write) {
 
 }  // namespace
 
-void PartsCount::Put(const BrickElement& element) {
-  ++counts_[element.Kind()][matcher_.Index(element.colour, element.Kind())];
-  ++total_;
+void PartsCount::PutStack(const BrickElement& first, std::int32_t count) {
+  counts_[first.Kind()][matcher_.Index(first.colour, first.Kind())] += static_cast<std::uint64_t>(count);
+  total_ += static_cast<std::uint64_t>(count);
 }
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {

@@ -17,7 +17,8 @@ namespace terrabrick {
 
 class PartsCount : public ElementSink {
  public:
-  void Put(const BrickElement& element) override;
+  void Put(const BrickElement& element) override { PutStack(element, 1); }
+  void PutStack(const BrickElement& first, std::int32_t count) override;
 
   // Count of part kPartKinds[kind] in palette colour colourIndex.
   std::uint64_t Count(std::size_t kind, std::size_t colourIndex) const {
