@@ -33,7 +33,11 @@ if [ ! -f "$ldraw_cache/ldraw/LDConfig.ldr" ]; then
   echo "Fetching the LDraw parts library into $ldraw_cache/ldraw"
   work=$(mktemp -d)
   mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$ldraw_cache"
-  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian trixie main" \
+  # The archive this machine already installs from, at the Debian 13 suite.
+  archive=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' |
+    awk '$2 !~ /-/ { print $1; exit }')
+  [ -n "$archive" ] || { echo "setup: no Debian archive in the apt sources" >&2; exit 1; }
+  echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $archive trixie main" \
     >"$work/sources.list"
   apt_options=(-o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts=/dev/null
     -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o Debug::NoLocking=1
