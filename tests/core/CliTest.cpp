@@ -217,7 +217,7 @@ TEST_F(CliTest, OutputsAreReplacedTogetherOrNotAtAll) {
 TEST_F(CliTest, DescriptorsAreWrittenAfterWhatTheyHold) {
   const CliResult piped = Run("--heights h.bin --parts-csv /dev/stdout");
   ASSERT_EQ(piped.exitCode, 0) << piped.err;
-  EXPECT_EQ(piped.out.rfind("Part,Description,", 0), 0u);
+  EXPECT_EQ(piped.out.rfind("Part,Color,Quantity,", 0), 0u);
 
   // The shell's file, shared by three writers in turn; descriptor 3 is the
   // same open file as the standard output.
@@ -381,8 +381,8 @@ TEST_F(CliTest, HugeWaterLevelCountsWithoutWalkingTheStacks) {
   result = Run(settings + "--no-fill --lgo top.lgo");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(ReadFile(folder / "p.csv"),
-            "Part,Description,Colour code,Colour name,Quantity\r\n"
-            "3005,Brick 1 x 1,1,Blue,366503875584\r\n"
-            "3024,Plate 1 x 1,1,Blue,1024\r\n");
+            "Part,Color,Quantity,Description,LDraw colour\r\n"
+            "3005,1,366503875584,Brick 1 x 1,Blue\r\n"
+            "3024,1,1024,Plate 1 x 1,Blue\r\n");
   EXPECT_EQ(ReadFile(folder / "top.lgo").rfind("B -16 -16 1073741820 1 1 3 8388608 ", 0), 0u);
 }
