@@ -8,12 +8,11 @@
 // Files go to $TERRABRICK_BENCH_DIR, or /tmp; each is removed afterwards.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "HeaviestSave.h"
 #include "export/ModelExport.h"
 #include "export/PlanSummary.h"
 #include "terrain/Terrain.h"
@@ -21,25 +20,6 @@
 using namespace terrabrick;
 
 namespace {
-
-std::string BenchPath(const char* name) {
-  const char* folder = std::getenv("TERRABRICK_BENCH_DIR");
-  return (std::filesystem::path(folder && *folder ? folder : "/tmp") / name).string();
-}
-
-Settings HeaviestSettings() {
-  Settings settings;
-  settings.params.SetBlockPosition(0);
-  settings.params.SetDivisor(0.1f);
-  settings.params.SetSteepness(16);
-  return settings;
-}
-
-double PeakRssMiB() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 void Save(benchmark::State& state, ModelFormat format, const char* name) {
   Terrain terrain;

@@ -30,6 +30,7 @@ struct CliOutput {
   OutputKind kind;
   ModelFormat format;  // for OutputKind::Model
   std::string path;
+  std::string option;  // as given, for messages
 };
 
 struct CliOptions {
@@ -46,7 +47,7 @@ struct CliOptions {
 };
 
 // Reads the arguments after the program name. Throws UsageError for bad
-// usage and Error for a divisor beyond the single range.
+// usage, including two outputs that name the same file.
 CliOptions ParseCliOptions(const std::vector<std::string_view>& args);
 
 // The --help text, one line per option.

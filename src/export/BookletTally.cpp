@@ -8,10 +8,9 @@
 namespace terrabrick {
 
 std::size_t CheckedPaletteIndex(std::int32_t code) {
-  const std::size_t k = PaletteIndex(code);
-  if (k == LDrawPalette().size() || LDrawPalette()[k].code != code)
-    throw Error("LDraw colour " + std::to_string(code) + " is not a brick colour");
-  return k;
+  const LDrawColour* colour = FindLDrawColour(code);
+  if (!colour) throw Error("LDraw colour " + std::to_string(code) + " is not a brick colour");
+  return static_cast<std::size_t>(colour - LDrawPalette().data());
 }
 
 std::size_t PartsEntries(const PartsCount& counts) {

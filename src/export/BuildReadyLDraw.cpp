@@ -40,7 +40,7 @@ std::size_t FormatPlacedPartLine(const PlacedPart& part, char* out) {
   *p++ = ' ';
   p = AppendNumber(p, Centre(part.s, part.columns));
   p = AppendText(p, part.columns > part.rows ? " 0 0 1 0 1 0 -1 0 0 " : " 1 0 0 0 1 0 0 0 1 ");
-  p = AppendText(p, kind.id);
+  p = AppendText(p, kind.LDrawId());
   p = AppendText(p, ".dat\r\n");
   return static_cast<std::size_t>(p - out);
 }
@@ -52,8 +52,9 @@ void PlanLDrawSink::Put(const PlacedPart& part) {
 
 void PlanLDrawSink::EndLayer(std::int32_t) { file_.Write("0 STEP\r\n"); }
 
-void WriteBuildReadyLDraw(const HeightGrid& grid, const TerrainParams& params, SafeFile& file,
+void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress) {
+  const TerrainParams& params = settings.params;
   // The first plan only counts, for the header.
   struct : PlanSink {
     void BeginLayer(std::int32_t) override {}
@@ -62,7 +63,7 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const TerrainParams& params, S
   } nowhere;
   HalfProgress first(progress, 0), second(progress, 1);
   const PlanCounts counts = PlanBuildReady(grid, params, nowhere, &first);
-  WriteLDrawHeader(file, fileName);
+  WriteLDrawHeader(file, fileName, settings);
   char line[kMaxPlacedPartLine];
   char* p = AppendText(line, "0 // Build-ready: ");
   p = AppendNumber(p, static_cast<long long>(counts.parts));

@@ -8,6 +8,7 @@
 
 #include "export/BuildPlan.h"
 #include "export/SafeFile.h"
+#include "export/Settings.h"
 
 namespace terrabrick {
 
@@ -29,7 +30,7 @@ class PlanLDrawSink : public PlanSink {
 };
 
 // Plans twice: once to count for the header, once to write.
-void WriteBuildReadyLDraw(const HeightGrid& grid, const TerrainParams& params, SafeFile& file,
+void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

@@ -28,7 +28,7 @@ void WriteLgo(const HeightGrid& grid, const Settings& settings, SafeFile& file,
 
 void WriteLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                 SaveProgress* progress) {
-  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
+  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string(), settings);
   LDrawSink sink(file, settings.exactColours);
   Build(grid, settings, sink, progress);
 }
@@ -44,7 +44,7 @@ void WriteParts(const HeightGrid& grid, const Settings& settings, SafeFile& file
 
 void WriteBuildReady(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                      SaveProgress* progress) {
-  WriteBuildReadyLDraw(grid, settings.params, file,
+  WriteBuildReadyLDraw(grid, settings, file,
                        std::filesystem::path(file.Path()).filename().string(), progress);
 }
 

@@ -2,19 +2,16 @@
 
 #include <array>
 
-#include "export/LDrawWriter.h"
+#include "export/PartColours.h"
 
 namespace terrabrick {
 
 std::int32_t PlanColours::ElementColour(Colour colour, std::size_t kind) {
-  (void)kind;
-  return matcher_.Nearest(colour).code;
+  return matcher_.Nearest(colour, kind).code;
 }
 
 bool PlanColours::MadeIn(std::size_t kind, std::int32_t code) const {
-  (void)kind;
-  (void)code;
-  return true;
+  return PartMadeIn(kind, code);
 }
 
 std::int32_t PlanColours::Interior(std::size_t kind) const {

@@ -34,6 +34,36 @@ void Answer(FakeWorld& world, const QString& path, const QString& filter = kLgoF
   world.save = [path, filter](QFileDialog&) { return std::optional<SaveChoice>({path, filter}); };
 }
 
+// Generates, applies `settings`, saves over an old file and presses Cancel as
+// soon as the progress dialog shows, after `atCancel`: the old file stays and
+// no partial file appears.
+void SaveAndCancel(const QTemporaryDir& dir, const std::function<void(TForm1&)>& settings,
+                   const std::function<void()>& atCancel) {
+  const QString path = dir.filePath("old.LGO");
+  WriteAll(path, "old content");
+  FakeWorld world;
+  world.progressDelayMs = 0;
+  Answer(world, path);
+  auto form = MakeForm(world);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  form->Button1->click();
+  settings(*form);
+  bool cancelled = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    if (auto* progress = form->findChild<QProgressDialog*>()) {
+      cancelled = progress->isVisible();
+      atCancel();
+      progress->cancel();
+    }
+  });
+  form->Button5->click();
+  QVERIFY(cancelled);
+  QVERIFY(world.errors.empty());
+  QCOMPARE(ReadAll(path), QByteArray("old content"));
+  QCOMPARE(Entries(dir), QStringList{"old.LGO"});
+}
+
 }  // namespace
 
 class SaveTest : public QObject {
@@ -110,6 +140,28 @@ class SaveTest : public QObject {
     QCOMPARE(ReadAll(dir.filePath("model.LGO")), expected);
     QVERIFY(SameViews(form->Views(), *views));
     QCOMPARE(form->spWaterLevel->text(), QString("-4"));
+  }
+
+  // The LDraw header records how the shown landscape was made: the generator's
+  // fields, the quarter turns since Generate and the settings of the save.
+  void ldrawHeaderRecordsTheLandscape() {
+    QTemporaryDir dir;
+    FakeWorld world;
+    Answer(world, dir.filePath("m"), "LDraw Files (*.ldr)");
+    auto form = MakeForm(world);
+    form->edRandSeed->SetText("12");
+    form->Edit2->setText("0.8");
+    form->CheckBox1->setChecked(true);
+    form->Button1->click();
+    form->BitBtn1->click();
+    form->BitBtn1->click();
+    form->Button5->click();
+    QVERIFY(world.errors.empty());
+    const QList<QByteArray> lines = ReadAll(dir.filePath("m.ldr")).split('\n');
+    QVERIFY(lines.size() > 3);
+    QCOMPARE(lines[2], QByteArray("0 // seed \"12\", smoothness \"0.8\", Addition on, quarter turns 2, "
+                                  "water level 1, sand width 20, divisor 1, steepness 10, "
+                                  "block position 2, Fill on\r"));
   }
 
   void target_data() {
@@ -227,28 +279,28 @@ class SaveTest : public QObject {
   // Cancel in the progress dialog: the old file stays, no partial file appears.
   void cancelDuringSave() {
     QTemporaryDir dir;
-    const QString path = dir.filePath("old.LGO");
-    WriteAll(path, "old content");
-    FakeWorld world;
-    world.progressDelayMs = 0;
-    Answer(world, path);
-    auto form = MakeForm(world);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->Button1->click();
-    form->sbBlock->setValue(0);
-    bool cancelled = false;
-    QTimer::singleShot(0, form.get(), [&] {
-      if (auto* progress = form->findChild<QProgressDialog*>()) {
-        cancelled = progress->isVisible();
-        progress->cancel();
-      }
+    SaveAndCancel(dir, [](TForm1& form) { form.sbBlock->setValue(0); }, [] {});
+  }
+
+  // One column of 1.7 million elements (about 66 MB): Cancel is heard
+  // between its parts, not only once the whole column is written.
+  void cancelWithinOneTallColumn() {
+    QTemporaryDir dir;
+    qint64 writtenAtCancel = -1;
+    const auto settings = [](TForm1& form) {
+      form.sbBlock->setValue(7);
+      form.spWaterLevel->SetValue(5000000);
+      form.spSteepness->SetValue(16);
+    };
+    SaveAndCancel(dir, settings, [&] {
+      // The model being written: the open file in the target's folder.
+      const auto fds = QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System);
+      for (const QFileInfo& fd : fds)
+        if (fd.symLinkTarget().startsWith(dir.path() + '/'))
+          writtenAtCancel = QFileInfo(fd.filePath()).size();
     });
-    form->Button5->click();
-    QVERIFY(cancelled);
-    QVERIFY(world.errors.empty());
-    QCOMPARE(ReadAll(path), QByteArray("old content"));
-    QCOMPARE(Entries(dir), QStringList{"old.LGO"});
+    QVERIFY(writtenAtCancel >= 0);
+    QVERIFY2(writtenAtCancel < 10'000'000, QByteArray::number(writtenAtCancel));
   }
 
   void failuresShowInTheErrorBox() {

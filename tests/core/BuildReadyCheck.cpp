@@ -20,7 +20,7 @@ struct Part {
 
 std::optional<std::size_t> KindById(const std::string& id) {
   for (std::size_t k = 0; k < terrabrick::kPartKinds.size(); ++k)
-    if (id == std::string(terrabrick::kPartKinds[k].id) + ".dat") return k;
+    if (id == std::string(terrabrick::kPartKinds[k].LDrawId()) + ".dat") return k;
   return std::nullopt;
 }
 

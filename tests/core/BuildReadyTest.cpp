@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -9,19 +12,22 @@
 #include <vector>
 
 #include "BuildReadyCheck.h"
+#include "LDrawLibrary.h"
 #include "TestFiles.h"
+#include "export/LDrawPalette.h"
 #include "export/ModelExport.h"
 #include "export/PartCatalogue.h"
-#include "export/PlanColours.h"
+#include "export/PartColours.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
+namespace fs = std::filesystem;
 
 namespace {
 
 bool MadeIn(const std::string& id, int code) {
   for (std::size_t k = 0; k < kPartKinds.size(); ++k)
-    if (id == kPartKinds[k].id) return PlanColours().MadeIn(k, code);
+    if (id == kPartKinds[k].id) return PartMadeIn(k, code);
   return false;
 }
 
@@ -198,6 +204,8 @@ TEST(BuildReady, CliOptionWritesTheBuildReadyFormats) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   Terrain terrain;
   terrain.Generate(3, false, 1.0f);
+  Settings settings;
+  settings.seedText = "3";  // the LDraw header records it
   ScratchFolder core;
   const struct {
     const char* file;
@@ -208,12 +216,14 @@ TEST(BuildReady, CliOptionWritesTheBuildReadyFormats) {
                  {"m.xml", ModelFormat::BuildReadyBrickLinkXml}};
   for (const auto& output : outputs) {
     SCOPED_TRACE(output.file);
-    SaveModel(terrain.Grid(), Settings{}, output.format, core / output.file);
+    SaveModel(terrain.Grid(), settings, output.format, core / output.file);
     EXPECT_EQ(ReadFile(folder / output.file), ReadFile(core / output.file));
   }
 }
 
-// The parts lists count the parts the LDraw model places, by part and colour.
+// The parts list counts the parts the LDraw model places, by part and colour:
+// the list names parts by their item number and colours by name, the model by
+// LDraw file and code.
 TEST(BuildReady, PartsListsCountTheLDrawModel) {
   Terrain terrain;
   terrain.Generate(2, false, 1.0f);
@@ -227,18 +237,90 @@ TEST(BuildReady, PartsListsCountTheLDrawModel) {
     std::istringstream f(line);
     std::string type, colour, part;
     for (int k = 0; k < 15; ++k) f >> (k == 1 ? colour : part);
-    ++fromModel[part.substr(0, part.find('.')) + "/" + colour];
+    const LDrawColour* named = FindLDrawColour(std::stoi(colour));
+    ASSERT_NE(named, nullptr) << line;
+    for (const PartKind& kind : kPartKinds)
+      if (part == std::string(kind.LDrawId()) + ".dat")
+        ++fromModel[std::string(kind.id) + "/" + named->name];
   }
   std::istringstream list(ReadFile(folder / "m.csv"));
   std::string line;
   std::getline(list, line);
   for (; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> fields;
     std::istringstream f(line);
     for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
     ASSERT_EQ(fields.size(), 5u) << line;
-    fromList[fields[0] + "/" + fields[2]] += std::stol(fields[4]);
+    fromList[fields[0] + "/" + fields[4]] += std::stol(fields[2]);
   }
   EXPECT_EQ(fromList, fromModel);
   EXPECT_GT(fromModel.size(), 10u);
+}
+
+namespace {
+
+struct Box {
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+};
+
+// Widens box by every point the LDraw file draws, through its subfiles,
+// placed by the matrix m and offset t.
+void Extend(const fs::path& library, const std::string& name, const double m[9], const double t[3],
+            Box& box, int depth = 0) {
+  std::string file = name;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  std::ifstream in;
+  for (const char* folder : {"parts/", "p/", ""}) {
+    in.open(library / (folder + file));
+    if (in) break;
+    in.clear();
+  }
+  ASSERT_TRUE(in.is_open()) << name;
+  ASSERT_LT(depth, 20);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    int type = -1, colour;
+    f >> type;
+    const auto place = [&](const double p[3], double out[3]) {
+      for (int i = 0; i < 3; ++i) out[i] = t[i] + m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
+    };
+    if (type == 1) {
+      double p[3], a[9], sub[9], at[3];
+      std::string child;
+      f >> colour >> p[0] >> p[1] >> p[2];
+      for (double& v : a) f >> v;
+      f >> child;
+      place(p, at);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          sub[3 * i + j] = m[3 * i] * a[j] + m[3 * i + 1] * a[3 + j] + m[3 * i + 2] * a[6 + j];
+      Extend(library, child, sub, at, box, depth + 1);
+    } else if (type >= 2 && type <= 4) {
+      f >> colour;
+      for (double p[3], q[3]; f >> p[0] >> p[1] >> p[2];) {
+        place(p, q);
+        for (int i = 0; i < 3; ++i) box.lo[i] = std::min(box.lo[i], q[i]), box.hi[i] = std::max(box.hi[i], q[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The planner places parts by their catalogue sizes, the long side along X
+// unless turned: the real library's parts must agree (studs 20 LDU apart,
+// a plate 8 LDU tall below its top face at y = 0).
+TEST(BuildReady, CatalogueSizesAreTheLibraryParts) {
+  const fs::path library = RealLDrawLibrary();
+  if (library.empty()) GTEST_SKIP() << kNoLDrawLibrary;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, origin[3] = {0, 0, 0};
+  for (const PartKind& part : kPartKinds) {
+    SCOPED_TRACE(part.LDrawId());
+    Box box;
+    Extend(library, std::string(part.LDrawId()) + ".dat", identity, origin, box);
+    EXPECT_EQ(box.hi[0] - box.lo[0], 20.0 * part.length);
+    EXPECT_EQ(box.hi[2] - box.lo[2], 20.0 * part.width);
+    EXPECT_EQ(box.hi[1], 8.0 * part.height);  // the body below the top face; studs stand above
+  }
 }

@@ -241,7 +241,12 @@ std::vector<Counts> LDrawSteps(const std::string& ldr) {
       steps.emplace_back();
     } else if (type == "1" && (fields >> colour)) {
       while (fields >> field) last = field;
-      ++steps.back()[{last.substr(0, last.find(".dat")), ColourName(colour)}];
+      // The booklet names parts by item number, LDraw by file: 3023b.dat is item 3023.
+      const std::string file = last.substr(0, last.find(".dat"));
+      std::string id = "?" + file;
+      for (const PartKind& kind : kPartKinds)
+        if (file == kind.LDrawId()) id = kind.id;
+      ++steps.back()[{id, ColourName(colour)}];
     }
   }
   if (steps.back().empty()) steps.pop_back();
