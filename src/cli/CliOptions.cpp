@@ -147,6 +147,8 @@ constexpr OptionEntry kOptions[] = {
 
 // ...and after them.
 constexpr OptionEntry kLastOptions[] = {
+    {"--build-ready", "", "--ldraw, --parts-csv, --bricklink-xml: the build-ready model",
+     [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
     {"--help", "", "show this help and exit",
@@ -167,7 +169,7 @@ const OptionEntry* FindOption(std::string_view name) {
 
 const ModelFormatRow* FindModelOption(std::string_view name) {
   for (const ModelFormatRow& row : ModelFormats())
-    if (row.cliOption == name) return &row;
+    if (row.cliOption != nullptr && row.cliOption == name) return &row;
   return nullptr;
 }
 
@@ -213,6 +215,9 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
     else
       entry->apply(options, name, value);
   }
+  if (options.buildReady)
+    for (CliOutput& output : options.outputs)
+      if (output.kind == OutputKind::Model) output.format = BuildReadyFormat(output.format);
   RequireDistinctOutputs(options.outputs);
   return options;
 }
@@ -223,7 +228,7 @@ std::string UsageText() {
       "Generates a fractal landscape and writes it as files.\n\n";
   for (const OptionEntry& entry : kOptions) text += HelpLine(entry);
   for (const ModelFormatRow& row : ModelFormats())
-    text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
+    if (row.cliOption != nullptr) text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
   for (const OptionEntry& entry : kLastOptions) text += HelpLine(entry);
   text +=
       "\nExit status: 0 on success, 1 when the run fails (the error is printed on\n"

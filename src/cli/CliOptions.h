@@ -40,6 +40,7 @@ struct CliOptions {
   Settings settings;
   bool generate = true;
   int turns = 0;  // quarter turns after generating, 0 or more
+  bool buildReady = false;  // the model outputs describe the build-ready model
   std::vector<CliOutput> outputs;  // in the order given
   bool help = false;
   bool version = false;

@@ -55,17 +55,22 @@ void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colou
   static_cast<void>(CheckedAdd(topPlateZ, plateHeight));
 }
 
+SampledColumn SampleColumn(const HeightGrid& grid, const TerrainParams& params, HeightRange range,
+                           const BlockSampling& sampling, std::int32_t r, std::int32_t s) {
+  const float h = WalkCell(grid, sampling.WalkPosition(r), sampling.WalkPosition(s));
+  const CellClass cell =
+      ClassifyCell(h, range, params.WaterLevel(), params.SandWidth(), params.Divisor());
+  return {CheckedDiv(cell.surfaceLevel, HeightDivisor(params.Steepness())), cell.colour};
+}
+
 void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
                      ElementSink& sink, SaveProgress* progress) {
   const HeightRange range = ScanHeightRange(grid);
   const BlockSampling sampling(params.BlockStep());
-  const std::int32_t heightDivisor = HeightDivisor(params.Steepness());
   for (std::int32_t r = sampling.First(); r <= sampling.Last(); ++r) {
     for (std::int32_t s = sampling.First(); s <= sampling.Last(); ++s) {
-      const float h = WalkCell(grid, sampling.WalkPosition(r), sampling.WalkPosition(s));
-      const CellClass cell =
-          ClassifyCell(h, range, params.WaterLevel(), params.SandWidth(), params.Divisor());
-      StackColumn(r, s, CheckedDiv(cell.surfaceLevel, heightDivisor), cell.colour, Fill, sink,
+      const SampledColumn column = SampleColumn(grid, params, range, sampling, r, s);
+      StackColumn(r, s, column.stackHeight, column.colour, Fill, sink,
                   {progress, r - sampling.First(), sampling.count});
     }
     if (progress) progress->Step(r - sampling.First() + 1, sampling.count);

@@ -68,6 +68,14 @@ struct BlockSampling {
   int WalkPosition(std::int32_t rs) const { return (rs + e) * step; }
 };
 
+// The column at (r, s): its stack height (negative: no column) and colour.
+struct SampledColumn {
+  std::int32_t stackHeight;
+  Colour colour;
+};
+SampledColumn SampleColumn(const HeightGrid& grid, const TerrainParams& params, HeightRange range,
+                           const BlockSampling& sampling, std::int32_t r, std::int32_t s);
+
 // Places one column, stackHeight + 1 plate units tall: stackHeight / 3
 // bricks and then stackHeight % 3 + 1 plates. With Fill every element is put,
 // bottom to top; without it only the topmost brick (if any) and the top

@@ -35,6 +35,11 @@ void PartsCount::PutStack(const BrickElement& first, std::int32_t count) {
   total_ += static_cast<std::uint64_t>(count);
 }
 
+void PartsCount::Put(const PlacedPart& part) {
+  ++counts_[part.kind][static_cast<std::size_t>(FindLDrawColour(part.colour) - LDrawPalette().data())];
+  ++total_;
+}
+
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
   WriteLine(file, "Part,Color,Quantity,Description,LDraw colour");
   ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {

@@ -9,16 +9,21 @@
 #include <cstdint>
 
 #include "export/BrickModel.h"
+#include "export/BuildPlan.h"
 #include "export/LDrawPalette.h"
 #include "export/PartCatalogue.h"
 #include "export/SafeFile.h"
 
 namespace terrabrick {
 
-class PartsCount : public ElementSink {
+class PartsCount : public ElementSink, public PlanSink {
  public:
   void Put(const BrickElement& element) override { PutStack(element, 1); }
   void PutStack(const BrickElement& first, std::int32_t count) override;
+  // The build-ready model's parts: already in palette colours.
+  void BeginLayer(std::int32_t) override {}
+  void Put(const PlacedPart& part) override;
+  void EndLayer(std::int32_t) override {}
 
   // Count of part kPartKinds[kind] in palette colour colourIndex.
   std::uint64_t Count(std::size_t kind, std::size_t colourIndex) const {

@@ -81,7 +81,9 @@ class SaveTest : public QObject {
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog.nameFilters(),
                  QStringList({kLgoFilter, "All Files (*.*)", "LDraw Files (*.ldr)",
-                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)"}));
+                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)",
+                              "Build-ready LDraw model (*.ldr)", "Build-ready parts list (*.csv)",
+                              "Build-ready BrickLink wanted list (*.xml)"}));
         QCOMPARE(dialog.selectedNameFilter(), kLgoFilter);
         QCOMPARE(dialog.defaultSuffix(), QString("LGO"));
         // A filter chosen by the user gives its own extension.
@@ -179,6 +181,19 @@ class SaveTest : public QObject {
     QTest::newRow("unknown extension") << "/d/m.txt" << "LDraw Files (*.ldr)" << "/d/m.txt"
                                        << int(F::LDraw);
     QTest::newRow("dotted folder") << "/d.ldr/m" << kLgoFilter << "/d.ldr/m.LGO" << int(F::Lgo);
+    // Where filters share an extension, the chosen filter decides.
+    QTest::newRow("build-ready LDraw") << "/d/m" << "Build-ready LDraw model (*.ldr)" << "/d/m.ldr"
+                                       << int(F::BuildReadyLDraw);
+    QTest::newRow("build-ready, typed .ldr") << "/d/m.ldr" << "Build-ready LDraw model (*.ldr)"
+                                             << "/d/m.ldr" << int(F::BuildReadyLDraw);
+    QTest::newRow("1 x 1, typed .ldr") << "/d/m.LDR" << "LDraw Files (*.ldr)" << "/d/m.LDR"
+                                       << int(F::LDraw);
+    QTest::newRow("build-ready, typed .csv") << "/d/m.csv" << "Build-ready parts list (*.csv)"
+                                             << "/d/m.csv" << int(F::BuildReadyPartsCsv);
+    QTest::newRow("build-ready filter, typed .xml")
+        << "/d/m.xml" << "Build-ready parts list (*.csv)" << "/d/m.xml" << int(F::BrickLinkXml);
+    QTest::newRow("build-ready wanted list") << "/d/m" << "Build-ready BrickLink wanted list (*.xml)"
+                                             << "/d/m.xml" << int(F::BuildReadyBrickLinkXml);
   }
 
   void target() {
@@ -201,6 +216,10 @@ class SaveTest : public QObject {
     QTest::newRow("parts list") << "Parts list (*.csv)" << "m.csv" << int(F::PartsCsv);
     QTest::newRow("wanted list") << "BrickLink wanted list (*.xml)" << "m.xml"
                                  << int(F::BrickLinkXml);
+    QTest::newRow("build-ready LDraw") << "Build-ready LDraw model (*.ldr)" << "m.ldr"
+                                       << int(F::BuildReadyLDraw);
+    QTest::newRow("build-ready parts list") << "Build-ready parts list (*.csv)" << "m.csv"
+                                            << int(F::BuildReadyPartsCsv);
   }
 
   void eachFilterWritesItsFormat() {
