@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   clang libclang-rt-dev
   xvfb xauth leocad fonts-liberation2
+  libcairo2-dev fonts-dejavu-core poppler-utils qpdf
   debian-archive-keyring
 )
 

@@ -30,6 +30,11 @@ QString SuffixForFilter(const QString& filter) {
   return QLatin1String(RowOfFilter(filter).extension);
 }
 
+terrabrick::Paper PaperForLocale(const QLocale& locale) {
+  return locale.measurementSystem() == QLocale::ImperialUSSystem ? terrabrick::Paper::Letter
+                                                                 : terrabrick::Paper::A4;
+}
+
 SaveTarget ResolveSaveTarget(const SaveChoice& choice) {
   const QString suffix = QFileInfo(choice.path).suffix();
   const auto hasSuffix = [&suffix](const ModelFormatRow& row) {

@@ -4,6 +4,7 @@
 // those that share it), otherwise the filter does, and a name without an
 // extension receives the filter's.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -20,3 +21,7 @@ QStringList SaveFilterTexts();
 // The extension a name typed under this filter receives.
 QString SuffixForFilter(const QString& filter);
 SaveTarget ResolveSaveTarget(const SaveChoice& choice);
+// Building instructions go on Letter paper where the regional settings measure
+// in US units (the window takes its decimal separator from them too), on A4
+// elsewhere.
+terrabrick::Paper PaperForLocale(const QLocale& locale);

@@ -303,6 +303,7 @@ void TForm1::Button5Click(QObject*) {
     settings.params = ReadParams();
     settings.fill = cbFill->isChecked();
     settings.quarterTurns = terrain_->QuarterTurns();
+    settings.paper = PaperForLocale(QLocale::system());
     const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
     if (!choice) return;
     const SaveTarget target = ResolveSaveTarget(*choice);

@@ -151,6 +151,16 @@ constexpr OptionEntry kLastOptions[] = {
      [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
+    {"--paper", "SIZE", "paper of the building instructions: a4 or letter",
+     [](CliOptions& o, std::string_view n, std::string_view v) {
+       if (v == "a4")
+         o.settings.paper = Paper::A4;
+       else if (v == "letter")
+         o.settings.paper = Paper::Letter;
+       else
+         throw UsageError(std::string(n) + " must be a4 or letter, not '" + std::string(v) + "'");
+     },
+     [] { return Default("a4"); }},
     {"--help", "", "show this help and exit",
      [](CliOptions& o, std::string_view, std::string_view) { o.help = true; }},
     {"--version", "", "show the version and exit",

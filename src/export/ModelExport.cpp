@@ -6,6 +6,7 @@
 
 #include "export/BrickModel.h"
 #include "export/BuildReadyLDraw.h"
+#include "export/InstructionsWriter.h"
 #include "export/LDrawWriter.h"
 #include "export/LgoWriter.h"
 #include "export/PartsList.h"
@@ -74,6 +75,10 @@ constexpr std::array kRows = {
                    nullptr, nullptr, WriteBuildReadyParts<WritePartsCsv>},
     ModelFormatRow{ModelFormat::BuildReadyBrickLinkXml, "Build-ready BrickLink wanted list (*.xml)",
                    nullptr, "xml", nullptr, nullptr, WriteBuildReadyParts<WriteBrickLinkXml>},
+    ModelFormatRow{ModelFormat::Instructions, "Building instructions (*.pdf)", nullptr, "pdf",
+                   "--instructions",
+                   "write building instructions of the build-ready model as a PDF booklet",
+                   WriteInstructions},
 };
 
 }  // namespace

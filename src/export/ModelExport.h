@@ -24,7 +24,8 @@ enum class ModelFormat {
   BrickLinkXml,
   BuildReadyLDraw,
   BuildReadyPartsCsv,
-  BuildReadyBrickLinkXml
+  BuildReadyBrickLinkXml,
+  Instructions  // building instructions of the build-ready model
 };
 
 // The build-ready model's format of the same kind of file; the LGO file has none.

@@ -18,16 +18,6 @@ void WriteLine(SafeFile& file, const Pieces&... pieces) {
   file.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
 }
 
-// Calls write(part, colour, quantity) for every entry with a count, in list order.
-template <typename Write>
-void ForEachEntry(const PartsCount& counts, Write write) {
-  const auto palette = LDrawPalette();
-  for (std::size_t part = 0; part < kPartKinds.size(); ++part)
-    for (std::size_t k = 0; k < palette.size(); ++k)
-      if (const std::uint64_t n = counts.Count(part, k); n > 0)
-        write(kPartKinds[part], palette[k], n);
-}
-
 }  // namespace
 
 void PartsCount::PutStack(const BrickElement& first, std::int32_t count) {
@@ -42,7 +32,7 @@ void PartsCount::Put(const PlacedPart& part) {
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
   WriteLine(file, "Part,Color,Quantity,Description,LDraw colour");
-  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
+  ForEachPartsEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
     WriteLine(file, part.id, ",", colour.rebrickableId, ",", n, ",", part.description, ",",
               colour.name);
   });
@@ -50,7 +40,7 @@ void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
 
 void WriteBrickLinkXml(SafeFile& file, const PartsCount& counts) {
   WriteLine(file, "<INVENTORY>");
-  ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
+  ForEachPartsEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
     // Colour names are letters and spaces: nothing to escape.
     WriteLine(file, "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>", part.id, "</ITEMID><COLOR>",
               colour.brickLinkId, "</COLOR><MINQTY>", n, "</MINQTY><REMARKS>", colour.name,

@@ -37,6 +37,16 @@ class PartsCount : public ElementSink, public PlanSink {
   std::uint64_t total_ = 0;
 };
 
+// Calls visit(part, colour, quantity) for every part and colour that occurs,
+// in list order: by part in catalogue order, then by colour code.
+template <typename Visit>
+void ForEachPartsEntry(const PartsCount& counts, Visit visit) {
+  const auto palette = LDrawPalette();
+  for (std::size_t part = 0; part < kPartKinds.size(); ++part)
+    for (std::size_t k = 0; k < palette.size(); ++k)
+      if (const std::uint64_t n = counts.Count(part, k); n > 0) visit(kPartKinds[part], palette[k], n);
+}
+
 // The list as Rebrickable imports it: one line per part and colour that
 // occurs, by part (in kPartKinds order) and then LDraw colour code, under the
 // header "Part,Color,Quantity,Description,LDraw colour": Rebrickable's part

@@ -12,6 +12,8 @@
 
 namespace terrabrick {
 
+enum class Paper { A4, Letter };
+
 struct Settings {
   static constexpr const char* kStartSeedText = "0";
   static constexpr const char* kStartSmoothnessText = "1.0";
@@ -25,6 +27,7 @@ struct Settings {
   bool fill = true;            // "Fill": every element of a column, not only its top
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
+  Paper paper = Paper::A4;     // of the building instructions
 };
 
 }  // namespace terrabrick

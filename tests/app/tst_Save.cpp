@@ -83,7 +83,8 @@ class SaveTest : public QObject {
                  QStringList({kLgoFilter, "All Files (*.*)", "LDraw Files (*.ldr)",
                               "Parts list (*.csv)", "BrickLink wanted list (*.xml)",
                               "Build-ready LDraw model (*.ldr)", "Build-ready parts list (*.csv)",
-                              "Build-ready BrickLink wanted list (*.xml)"}));
+                              "Build-ready BrickLink wanted list (*.xml)",
+                              "Building instructions (*.pdf)"}));
         QCOMPARE(dialog.selectedNameFilter(), kLgoFilter);
         QCOMPARE(dialog.defaultSuffix(), QString("LGO"));
         // A filter chosen by the user gives its own extension.
@@ -175,6 +176,8 @@ class SaveTest : public QObject {
     QTest::newRow("parts list") << "/d/m" << "Parts list (*.csv)" << "/d/m.csv" << int(F::PartsCsv);
     QTest::newRow("wanted list") << "/d/m" << "BrickLink wanted list (*.xml)" << "/d/m.xml"
                                  << int(F::BrickLinkXml);
+    QTest::newRow("instructions") << "/d/m" << "Building instructions (*.pdf)" << "/d/m.pdf"
+                                  << int(F::Instructions);
     QTest::newRow("extension wins") << "/d/m.CSV" << kLgoFilter << "/d/m.CSV" << int(F::PartsCsv);
     QTest::newRow("lower-case lgo") << "/d/m.lgo" << "LDraw Files (*.ldr)" << "/d/m.lgo"
                                     << int(F::Lgo);
@@ -216,6 +219,8 @@ class SaveTest : public QObject {
     QTest::newRow("parts list") << "Parts list (*.csv)" << "m.csv" << int(F::PartsCsv);
     QTest::newRow("wanted list") << "BrickLink wanted list (*.xml)" << "m.xml"
                                  << int(F::BrickLinkXml);
+    QTest::newRow("instructions") << "Building instructions (*.pdf)" << "m.pdf"
+                                  << int(F::Instructions);
     QTest::newRow("build-ready LDraw") << "Build-ready LDraw model (*.ldr)" << "m.ldr"
                                        << int(F::BuildReadyLDraw);
     QTest::newRow("build-ready parts list") << "Build-ready parts list (*.csv)" << "m.csv"
@@ -242,6 +247,13 @@ class SaveTest : public QObject {
     QByteArray expected = ReadAll(direct);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(ReadAll(dir.filePath(file)), expected);
+  }
+
+  void paperFollowsTheRegion() {
+    using terrabrick::Paper;
+    QCOMPARE(PaperForLocale(QLocale(QLocale::English, QLocale::UnitedStates)), Paper::Letter);
+    QCOMPARE(PaperForLocale(QLocale(QLocale::English, QLocale::UnitedKingdom)), Paper::A4);
+    QCOMPARE(PaperForLocale(QLocale(QLocale::German, QLocale::Germany)), Paper::A4);
   }
 
   void replaceOnlyWhenConfirmed() {

@@ -122,7 +122,7 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
       "--seed=-7 --smoothness 0.75 --addition --turns 5 --water-level -3 --sand-width 4 "
       "--divisor 0.01 --steepness 99 --block-position 3 --no-fill --lgo m.lgo --heights h.bin "
       "--ldraw m.ldr --parts-csv m.csv --bricklink-xml m.xml --exact-colours "
-      "--map-png map.png --iso-png iso.png");
+      "--map-png map.png --iso-png iso.png --paper letter --instructions m.pdf");
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   Terrain terrain;
@@ -144,6 +144,13 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));
   EXPECT_EQ(ReadFile(folder / "m.csv"), CoreModel(terrain, settings, ModelFormat::PartsCsv));
   EXPECT_EQ(ReadFile(folder / "m.xml"), CoreModel(terrain, settings, ModelFormat::BrickLinkXml));
+  // The booklet's cover records how to make the landscape again.
+  settings.seedText = "-7";
+  settings.smoothnessText = "0.75";
+  settings.addition = true;
+  settings.quarterTurns = 1;
+  settings.paper = Paper::Letter;
+  EXPECT_EQ(ReadFile(folder / "m.pdf"), CoreModel(terrain, settings, ModelFormat::Instructions));
 
   const auto views = std::make_unique<TerrainViews>(0xF0F0F0);
   RedrawViews(terrain.Grid(), settings.params, *views);
@@ -184,7 +191,8 @@ TEST_F(CliTest, FailedRunPrintsTheErrorAndTouchesNoFile) {
 TEST_F(CliTest, BadUsageExitsWithTwo) {
   for (const char* args : {"--bogus", "--block-position 8", "--block-position -1",
                            "--water-level abc", "--divisor x", "--divisor 1e39",
-                           "--divisor 1e4933", "--turns -1", "stray", "--addition=yes", "--seed"}) {
+                           "--divisor 1e4933", "--turns -1", "stray", "--addition=yes", "--seed",
+                           "--paper b5"}) {
     SCOPED_TRACE(args);
     const CliResult result = Run("--lgo m.lgo " + std::string(args));
     EXPECT_EQ(result.exitCode, 2);

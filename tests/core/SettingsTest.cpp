@@ -66,6 +66,7 @@ TEST(ModelFormats, EveryFormatHasOneRowAndDistinctNames) {
   }
   for (ModelFormat format : {ModelFormat::Lgo, ModelFormat::LDraw, ModelFormat::PartsCsv,
                              ModelFormat::BrickLinkXml, ModelFormat::BuildReadyLDraw,
-                             ModelFormat::BuildReadyPartsCsv, ModelFormat::BuildReadyBrickLinkXml})
+                             ModelFormat::BuildReadyPartsCsv, ModelFormat::BuildReadyBrickLinkXml,
+                             ModelFormat::Instructions})
     EXPECT_NO_THROW(FormatRow(format));
 }
