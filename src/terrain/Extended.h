@@ -75,8 +75,6 @@ class Extended {
   friend bool operator>=(Extended a, Extended b) { return b <= a; }
 
   friend Extended Sqrt(Extended a) { return Wrap(extended_backend::Sqrt(a.repr_)); }
-  // Rounded to a whole number toward zero.
-  friend Extended Trunc(Extended a) { return Wrap(extended_backend::Trunc(a.repr_)); }
   friend Extended Abs(Extended a) { return Wrap(extended_backend::Abs(a.repr_)); }
   friend bool IsNaN(Extended a) { return a != a; }
   friend bool IsInf(Extended a) {

@@ -68,7 +68,6 @@ inline Repr Div(Repr a, Repr b) { return a / b; }
 inline Repr Neg(Repr a) { return -a; }
 inline Repr Abs(Repr a) { return std::fabs(a); }
 inline Repr Sqrt(Repr a) { return std::sqrt(a); }
-inline Repr Trunc(Repr a) { return std::trunc(a); }
 inline bool Equal(Repr a, Repr b) { return a == b; }
 inline bool Less(Repr a, Repr b) { return a < b; }
 inline bool LessEqual(Repr a, Repr b) { return a <= b; }

@@ -73,7 +73,6 @@ inline Repr Abs(Repr a) {
   return a;
 }
 inline Repr Sqrt(Repr a) { return extF80_sqrt(a); }
-inline Repr Trunc(Repr a) { return extF80_roundToInt(a, softfloat_round_minMag, false); }
 inline bool Equal(Repr a, Repr b) { return extF80_eq(a, b); }
 inline bool Less(Repr a, Repr b) { return extF80_lt(a, b); }
 inline bool LessEqual(Repr a, Repr b) { return extF80_le(a, b); }
