@@ -141,7 +141,7 @@ void TForm1::CreateControls() {
 
   Label3 = PlaceLabel(this, "Label3", tr("Flatten land"), 297, 283, 55, 13);
   spDivisor = PlaceSpinEdit(this, "spDivisor", Kind::Decimal, separator_, 370, 278, 75, 21);
-  spDivisor->SetLimits(0.1L, std::nullopt);
+  spDivisor->SetLimits(terrabrick::TextToFloat("0.1", '.'), std::nullopt);
   spDivisor->SetValue(1);
   Label4 = PlaceLabel(this, "Label4", tr("Sandwidth"), 297, 307, 50, 13);
   spSandWidth = PlaceSpinEdit(this, "spSandWidth", Kind::Whole, separator_, 370, 302, 75, 21);

@@ -19,6 +19,9 @@
 
 namespace terrabrick {
 
+// Which implementation this build uses, for benchmarks and reports.
+inline constexpr const char* kExtendedImplementation = extended_backend::kName;
+
 // The fields of the 80-bit format: sign, biased exponent (0x3FFF for 1.0) and
 // the significand with its explicit integer bit.
 struct ExtendedParts {

@@ -17,6 +17,7 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 namespace terrabrick::extended_backend {
 
 using Repr = long double;
+inline constexpr const char* kName = "x87 long double";
 
 constexpr Repr Exact(std::int64_t integer, int power2) {
   Repr value = static_cast<Repr>(integer);

@@ -95,3 +95,20 @@ TEST(Integers, TruncationTowardZeroAtHalvesAndLimits) {
   EXPECT_EQ(MessageOf([] { TruncToInt32(XNaN()); }),
             "Invalid floating point operation");
 }
+
+#if !TERRABRICK_SOFTFLOAT
+// The start-up check refuses an x87 set to double precision or to another
+// rounding mode, and accepts it as every program starts.
+TEST(RequireLandscapeArithmetic, ChecksTheX87ControlWord) {
+  EXPECT_NO_THROW(RequireLandscapeArithmetic());
+  std::uint16_t saved;
+  __asm__ volatile("fnstcw %0" : "=m"(saved));
+  for (const std::uint16_t changed : {static_cast<std::uint16_t>((saved & ~0x0300) | 0x0200),
+                                      static_cast<std::uint16_t>(saved | 0x0C00)}) {
+    __asm__ volatile("fldcw %0" ::"m"(changed));
+    EXPECT_THROW(RequireLandscapeArithmetic(), std::runtime_error);
+    __asm__ volatile("fldcw %0" ::"m"(saved));
+  }
+  EXPECT_NO_THROW(RequireLandscapeArithmetic());
+}
+#endif

@@ -31,7 +31,7 @@ class CliTest : public ::testing::Test {
  protected:
   // Runs terrabrick-cli in the output folder, so file names may be relative.
   CliResult Run(const std::string& args) {
-    const std::string command = "cd '" + folder.Path().string() + "' && '" TERRABRICK_CLI "' " +
+    const std::string command = "cd '" + folder.Path().string() + "' && " TERRABRICK_CLI_LAUNCHER " '" TERRABRICK_CLI "' " +
                                 args + " >'" + io / "out" + "' 2>'" + io / "err" + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(io / "out"), ReadFile(io / "err")};

@@ -141,7 +141,16 @@ soft::Repr RandomOperand(std::mt19937_64& random) {
   return Make(static_cast<std::uint16_t>(exponent | ((pick >> 12) & 1 ? 0x8000 : 0)), signif);
 }
 
+// The three comparisons as one mask, x87 and soft.
+int NativeOrder(long double a, long double b) { return (a < b) | (a == b) << 1 | (a <= b) << 2; }
+int SoftOrder(soft::Repr a, soft::Repr b) {
+  return soft::Less(a, b) | soft::Equal(a, b) << 1 | soft::LessEqual(a, b) << 2;
+}
+
 void Compare(Op op, soft::Repr a, soft::Repr b, int& failures) {
+  if (op == Op::Add && NativeOrder(ToNative(a), ToNative(b)) != SoftOrder(a, b) && ++failures <= 20)
+    ADD_FAILURE() << "comparison of " << std::hex << a.signExp << ":" << a.signif << ", "
+                  << b.signExp << ":" << b.signif;
   const Result x87 = Native(op, ToNative(a), ToNative(b));
   const Result sf = Soft(op, a, b);
   if (x87 != sf && ++failures <= 20)
