@@ -80,6 +80,7 @@ inline float ToSingle(Repr value) {
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 39;
   if (rest != 0) softfloat_exceptionFlags |= softfloat_flag_inexact;
   if (rest > kHalf || (rest == kHalf && (bits & 1) != 0)) ++bits;
+  if (bits == 0x7F800000u) softfloat_exceptionFlags |= softfloat_flag_overflow;
   return std::bit_cast<float>(bits | static_cast<std::uint32_t>(value.signExp & 0x8000) << 16);
 }
 inline std::int32_t ToInt32InRange(Repr value) {
