@@ -33,12 +33,12 @@ std::string BenchPath(const char* name) {
   return (std::filesystem::path(folder && *folder ? folder : "/tmp") / name).string();
 }
 
-SaveSettings HeaviestSettings() {
-  SaveSettings settings;
-  settings.params.blockPosition = 0;
-  settings.params.divisor = 0.1f;
-  settings.params.steepness = 16;
-  settings.Fill = true;
+Settings HeaviestSettings() {
+  Settings settings;
+  settings.params.SetBlockPosition(0);
+  settings.params.SetDivisor(0.1f);
+  settings.params.SetSteepness(16);
+  settings.fill = true;
   return settings;
 }
 

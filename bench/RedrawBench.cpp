@@ -55,7 +55,7 @@ const Terrain& Landscape() {
 
 TerrainParams AtPosition(int P) {
   TerrainParams params;
-  params.blockPosition = P;
+  params.SetBlockPosition(P);
   return params;
 }
 
@@ -125,7 +125,7 @@ void BM_LevelsOnly(benchmark::State& state) {
     for (int i = 0; i < kInnerSize; ++i)
       for (int j = 0; j < kInnerSize; ++j)
         sum += CellLevel(grid.at(i, j), range.Low, range.High, 1.0f) +
-               CellLevel(grid.at(kInnerSize - 1 - i, j), range.Low, range.High, params.divisor);
+               CellLevel(grid.at(kInnerSize - 1 - i, j), range.Low, range.High, params.Divisor());
     benchmark::DoNotOptimize(sum);
   }
 }

@@ -20,7 +20,7 @@ void Check(bool condition) {
 }
 
 // what() is a C string: a text with a NUL in it shows up to the NUL.
-void CheckMessage(const TerrainError& e, std::string_view text, const char* rest) {
+void CheckMessage(const Error& e, std::string_view text, const char* rest) {
   const std::string message = "'" + std::string(text) + "' " + rest;
   Check(std::string_view(e.what()) == std::string_view(message).substr(0, message.find('\0')));
 }
@@ -29,7 +29,7 @@ void FuzzInt(std::string_view text) {
   try {
     const std::int32_t value = TextToInt(text);
     Check(TextToInt(std::to_string(value)) == value);
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     CheckMessage(e, text, "is not a valid integer value");
   }
 }
@@ -47,10 +47,10 @@ void FuzzFloat(std::string_view text) {
     try {
       const float single = StoreSingle(value);
       Check(std::isfinite(single));
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       Check(std::string_view(e.what()) == "Floating point overflow");
     }
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     CheckMessage(e, text, "is not a valid floating point value");
   }
 }

@@ -12,7 +12,7 @@ void PaintBox::paintEvent(QPaintEvent*) {
   for (int y = 0; y < frame_.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(frame_.scanLine(y));
     for (int x = 0; x < frame_.width(); ++x, ++source)
-      line[x] = qRgb(*source & 0xFF, (*source >> 8) & 0xFF, (*source >> 16) & 0xFF);
+      line[x] = qRgb(terrabrick::Red(*source), terrabrick::Green(*source), terrabrick::Blue(*source));
   }
   QPainter(this).drawImage(0, 0, frame_);
 }

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "display/Classification.h"
+#include "display/Colour.h"
 
 class PaintBox : public QWidget {
  public:

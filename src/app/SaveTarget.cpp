@@ -1,48 +1,41 @@
 #include "SaveTarget.h"
 
 #include <QFileInfo>
-#include <array>
 
-using terrabrick::ModelFormat;
+using terrabrick::ModelFormatRow;
 
 namespace {
 
-struct SaveFilter {
-  const char* text;
-  const char* suffix;
-  ModelFormat format;
-};
-
-constexpr std::array<SaveFilter, 5> kFilters = {{
-    {"QuarnelG Files (*.LGO)", "LGO", ModelFormat::Lgo},
-    {"All Files (*.*)", "LGO", ModelFormat::Lgo},
-    {"LDraw Files (*.ldr)", "ldr", ModelFormat::LDraw},
-    {"Parts list (*.csv)", "csv", ModelFormat::PartsCsv},
-    {"BrickLink wanted list (*.xml)", "xml", ModelFormat::BrickLinkXml},
-}};
-
-const SaveFilter& FilterNamed(const QString& text) {
-  for (const SaveFilter& filter : kFilters)
-    if (text == QLatin1String(filter.text)) return filter;
-  return kFilters.front();
+// The row whose filter (or extra filter) is this text; the first otherwise.
+const ModelFormatRow& RowOfFilter(const QString& text) {
+  for (const ModelFormatRow& row : terrabrick::ModelFormats())
+    if (text == QLatin1String(row.filter) ||
+        (row.extraFilter != nullptr && text == QLatin1String(row.extraFilter)))
+      return row;
+  return terrabrick::ModelFormats().front();
 }
 
 }  // namespace
 
 QStringList SaveFilterTexts() {
   QStringList texts;
-  for (const SaveFilter& filter : kFilters) texts << QLatin1String(filter.text);
+  for (const ModelFormatRow& row : terrabrick::ModelFormats()) {
+    texts << QLatin1String(row.filter);
+    if (row.extraFilter != nullptr) texts << QLatin1String(row.extraFilter);
+  }
   return texts;
 }
 
-QString SuffixForFilter(const QString& filter) { return QLatin1String(FilterNamed(filter).suffix); }
+QString SuffixForFilter(const QString& filter) {
+  return QLatin1String(RowOfFilter(filter).extension);
+}
 
 SaveTarget ResolveSaveTarget(const SaveChoice& choice) {
   const QString suffix = QFileInfo(choice.path).suffix();
-  for (const SaveFilter& filter : kFilters)
-    if (suffix.compare(QLatin1String(filter.suffix), Qt::CaseInsensitive) == 0)
-      return {choice.path, filter.format};
-  const SaveFilter& filter = FilterNamed(choice.filter);
-  if (suffix.isEmpty()) return {choice.path + u'.' + QLatin1String(filter.suffix), filter.format};
-  return {choice.path, filter.format};
+  for (const ModelFormatRow& row : terrabrick::ModelFormats())
+    if (suffix.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0)
+      return {choice.path, row.format};
+  const ModelFormatRow& row = RowOfFilter(choice.filter);
+  if (suffix.isEmpty()) return {choice.path + u'.' + QLatin1String(row.extension), row.format};
+  return {choice.path, row.format};
 }

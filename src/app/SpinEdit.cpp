@@ -50,7 +50,7 @@ std::optional<Extended> SpinEdit::Read(const QString& text) const {
     const std::string bytes = text.toStdString();
     if (kind_ == Kind::Whole) return terrabrick::TextToInt(bytes);
     return terrabrick::TextToFloat(bytes, static_cast<char>(separator_.unicode()));
-  } catch (const terrabrick::TerrainError&) {
+  } catch (const terrabrick::Error&) {
     return std::nullopt;
   }
 }

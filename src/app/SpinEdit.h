@@ -33,7 +33,6 @@ class SpinEdit : public QAbstractSpinBox {
   // (whole) or is unbounded (decimal).
   void SetLimits(std::optional<terrabrick::Extended> lower,
                  std::optional<terrabrick::Extended> upper);
-  void SetIncrement(terrabrick::Extended increment) { increment_ = increment; }
 
   terrabrick::Extended Value() const;
   void SetValue(terrabrick::Extended value);

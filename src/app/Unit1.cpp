@@ -21,7 +21,9 @@
 #include "export/ModelExport.h"
 #include "terrain/TextConversion.h"
 
-using terrabrick::TerrainError;
+using terrabrick::Error;
+using terrabrick::Settings;
+using terrabrick::TerrainParams;
 
 namespace {
 
@@ -118,6 +120,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
   using Kind = SpinEdit::Kind;
+  const Settings start;
   Bevel1 = PlaceBevel(this, "Bevel1", 1, 4, 261, 261);
   PaintBox1 = Place(new PaintBox(views_->map.Data(), terrabrick::MapImage::kWidth,
                                  terrabrick::MapImage::kHeight, this),
@@ -135,35 +138,35 @@ void TForm1::CreateControls() {
   BitBtn1->setIconSize(QSize(16, 16));
 
   Label2 = PlaceLabel(this, "Label2", tr("Smoothness"), 11, 320, 58, 13);
-  Edit2 = Place(new QLineEdit(QStringLiteral("1.0"), this), "Edit2", 75, 316, 33, 21);
+  Edit2 = Place(new QLineEdit(QLatin1String(Settings::kStartSmoothnessText), this), "Edit2", 75,
+                316, 33, 21);
   edRandSeed = PlaceSpinEdit(this, "edRandSeed", Kind::Whole, separator_, 126, 315, 93, 21);
-  CheckBox1 = PlaceCheckBox(this, "CheckBox1", tr("Addition"), false, 11, 340, 97, 17);
+  CheckBox1 = PlaceCheckBox(this, "CheckBox1", tr("Addition"), start.addition, 11, 340, 97, 17);
 
   Label3 = PlaceLabel(this, "Label3", tr("Flatten land"), 297, 283, 55, 13);
   spDivisor = PlaceSpinEdit(this, "spDivisor", Kind::Decimal, separator_, 370, 278, 75, 21);
-  spDivisor->SetLimits(terrabrick::TextToFloat("0.1", '.'), std::nullopt);
-  spDivisor->SetValue(1);
+  spDivisor->SetLimits(TerrainParams::kMinDivisor, std::nullopt);
   Label4 = PlaceLabel(this, "Label4", tr("Sandwidth"), 297, 307, 50, 13);
   spSandWidth = PlaceSpinEdit(this, "spSandWidth", Kind::Whole, separator_, 370, 302, 75, 21);
-  spSandWidth->SetValue(20);
   Label5 = PlaceLabel(this, "Label5", tr("Waterlevel"), 297, 331, 51, 13);
   spWaterLevel = PlaceSpinEdit(this, "spWaterLevel", Kind::Whole, separator_, 370, 326, 75, 21);
-  spWaterLevel->SetValue(1);
-  cbFill = PlaceCheckBox(this, "cbFill", tr("Fill"), true, 297, 356, 85, 17);
+  cbFill = PlaceCheckBox(this, "cbFill", tr("Fill"), start.fill, 297, 356, 85, 17);
   Label6 = PlaceLabel(this, "Label6", tr("Steepness"), 297, 387, 50, 13);
   spSteepness = PlaceSpinEdit(this, "spSteepness", Kind::Whole, separator_, 370, 382, 75, 21);
-  spSteepness->SetLimits(terrabrick::TerrainParams::kMinSteepness,
-                         terrabrick::TerrainParams::kMaxSteepness);
-  spSteepness->SetValue(10);
+  spSteepness->SetLimits(TerrainParams::kMinSteepness, TerrainParams::kMaxSteepness);
+  spSteepness->SetValue(start.params.Steepness());
+  ShowTerrainStart();
 
   Label1 = PlaceLabel(this, "Label1", tr("Size"), 297, 416, 20, 13);
-  Edit1 = Place(new QLineEdit(QStringLiteral("32"), this), "Edit1", 348, 413, 35, 21);
+  Edit1 = Place(new QLineEdit(this), "Edit1", 348, 413, 35, 21);
   Edit1->setReadOnly(true);
   sbBlock = Place(new QScrollBar(Qt::Horizontal, this), "sbBlock", 385, 416, 62, 13);
-  sbBlock->setRange(0, terrabrick::TerrainParams::kMaxBlockPosition);
+  sbBlock->setRange(0, TerrainParams::kMaxBlockPosition);
   sbBlock->setSingleStep(1);
   sbBlock->setPageStep(1);
-  sbBlock->setValue(2);  // before Connect: setting it up is no change of the user's
+  // Before Connect: setting it up is no change of the user's.
+  sbBlock->setValue(start.params.BlockPosition());
+  ShowBlockSize();
   sbBlock->setFocusPolicy(Qt::StrongFocus);
 
   Button3 = PlaceButton(this, "Button3", tr("Redraw"), 460, 276, 75, 25);
@@ -206,12 +209,12 @@ void TForm1::Command(Body&& body) {
     body();
   } catch (const terrabrick::SaveCancelled&) {
     // The user stopped a save; there is nothing to report.
-  } catch (const TerrainError& error) {
+  } catch (const Error& error) {
     ShowError(error.Shown());
   } catch (const std::exception& error) {
-    ShowError(TerrainError(error.what()).Shown());
+    ShowError(Error(error.what()).Shown());
   } catch (...) {
-    ShowError(TerrainError("Unexpected error").Shown());
+    ShowError(Error("Unexpected error").Shown());
   }
   // A failed drawing still shows what it got to.
   PaintBox1->update();
@@ -222,14 +225,27 @@ void TForm1::ShowError(const std::string& shown) {
   services_.showError(this, QCoreApplication::applicationName(), QString::fromStdString(shown));
 }
 
-terrabrick::TerrainParams TForm1::ReadParams() const {
-  terrabrick::TerrainParams params;
-  params.waterLevel = spWaterLevel->AsInteger();
-  params.sandWidth = spSandWidth->AsInteger();
-  params.divisor = terrabrick::StoreSingle(spDivisor->Value());
-  params.steepness = spSteepness->AsInteger();
-  params.blockPosition = sbBlock->value();
+TerrainParams TForm1::ReadParams() const {
+  TerrainParams params;
+  params.SetWaterLevel(spWaterLevel->AsInteger());
+  params.SetSandWidth(spSandWidth->AsInteger());
+  params.SetDivisor(spDivisor->Value());
+  params.SetSteepness(spSteepness->AsInteger());
+  params.SetBlockPosition(sbBlock->value());
   return params;
+}
+
+void TForm1::ShowTerrainStart() {
+  const TerrainParams start;
+  spDivisor->SetValue(start.Divisor());
+  spSandWidth->SetValue(start.SandWidth());
+  spWaterLevel->SetValue(start.WaterLevel());
+}
+
+void TForm1::ShowBlockSize() {
+  const int position = sbBlock->value();
+  Edit1->setText(
+      QString::number(terrabrick::PowersOfTwo[TerrainParams::kMaxBlockPosition - position]));
 }
 
 void TForm1::Button1Click(QObject* Sender) {
@@ -266,24 +282,27 @@ void TForm1::Button3Click(QObject*) { Button1Click(nullptr); }
 
 void TForm1::Button4Click(QObject*) {
   Command([&] {
-    spDivisor->SetValue(1);
-    spSandWidth->SetValue(20);
-    spWaterLevel->SetValue(1);
+    ShowTerrainStart();
     Button1Click(nullptr);
   });
 }
 
 void TForm1::sbBlockChange(QObject*) {
   Command([&] {
-    const int position = sbBlock->value();
-    Edit1->setText(QString::number(terrabrick::PowersOfTwo[7 - position]));
+    ShowBlockSize();
     Button1Click(nullptr);
   });
 }
 
 void TForm1::Button5Click(QObject*) {
   Command([&] {
-    const terrabrick::SaveSettings settings{ReadParams(), cbFill->isChecked()};
+    Settings settings;
+    settings.seedText = edRandSeed->text().toStdString();
+    settings.smoothnessText = Edit2->text().toStdString();
+    settings.addition = CheckBox1->isChecked();
+    settings.params = ReadParams();
+    settings.fill = cbFill->isChecked();
+    settings.quarterTurns = terrain_->QuarterTurns();
     const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
     if (!choice) return;
     const SaveTarget target = ResolveSaveTarget(*choice);

@@ -88,6 +88,10 @@ class TForm1 : public QWidget {
   void Command(Body&& body);
   void ShowError(const std::string& shown);
   terrabrick::TerrainParams ReadParams() const;
+  // The start values of flattening, sand width and water level (Reset).
+  void ShowTerrainStart();
+  // The block size that the bar's position gives, in Edit1.
+  void ShowBlockSize();
   void FitOuterSize();
 
   FormServices services_;

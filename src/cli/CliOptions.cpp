@@ -1,6 +1,9 @@
 #include "CliOptions.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <span>
+#include <stdexcept>
 
 #include "terrain/Arithmetic.h"
 #include "terrain/TextConversion.h"
@@ -12,7 +15,7 @@ namespace {
 std::int32_t IntValue(std::string_view option, std::string_view text) {
   try {
     return TextToInt(text);
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     throw UsageError(std::string(option) + ": " + e.what());
   }
 }
@@ -20,7 +23,7 @@ std::int32_t IntValue(std::string_view option, std::string_view text) {
 Extended FloatValue(std::string_view option, std::string_view text) {
   try {
     return TextToFloat(text, kCliDecimalSeparator);
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     throw UsageError(std::string(option) + ": " + e.what());
   }
 }
@@ -32,80 +35,132 @@ struct OptionEntry {
   std::string_view valueName;  // empty for a switch
   std::string_view help;
   Apply apply;
+  std::string (*more)() = nullptr;  // the rest of the help: range and default
 };
 
-// Adds an output of the given kind; a template so that each output option
-// stays one line of the table.
-template <OutputKind kind, ModelFormat format = ModelFormat::Lgo>
-void AddOutput(CliOptions& o, std::string_view, std::string_view path) {
+std::string Default(std::string_view value) { return " (default " + std::string(value) + ")"; }
+std::string Default(std::int32_t value) { return Default(std::to_string(value)); }
+std::string OneDecimal(Extended value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value.ToSingle()));
+  return text;
+}
+
+void AddOutput(CliOptions& o, OutputKind kind, ModelFormat format, std::string_view path) {
   if (path.empty()) throw UsageError("an output file name must not be empty");
   o.outputs.push_back({kind, format, std::string(path)});
 }
 
+// A picture or the heights; a template so that each stays one line of the table.
+template <OutputKind kind>
+void AddFile(CliOptions& o, std::string_view, std::string_view path) {
+  AddOutput(o, kind, ModelFormat::Lgo, path);
+}
+
+using P = TerrainParams;
+
+// The options listed before the model formats' (ModelFormats()) in the help...
 constexpr OptionEntry kOptions[] = {
-    {"--seed", "TEXT", "random seed, a 32-bit integer (default 0)",
-     [](CliOptions& o, std::string_view, std::string_view v) { o.seedText = v; }},
-    {"--smoothness", "TEXT", "smoothness exponent, full stop as decimal separator (default 1.0)",
-     [](CliOptions& o, std::string_view, std::string_view v) { o.smoothnessText = v; }},
+    {"--seed", "TEXT", "random seed, a 32-bit integer",
+     [](CliOptions& o, std::string_view, std::string_view v) { o.settings.seedText = v; },
+     [] { return Default(Settings::kStartSeedText); }},
+    {"--smoothness", "TEXT", "smoothness exponent, full stop as decimal separator",
+     [](CliOptions& o, std::string_view, std::string_view v) { o.settings.smoothnessText = v; },
+     [] { return Default(Settings::kStartSmoothnessText); }},
     {"--addition", "", "add a random offset to every known point at each stage",
-     [](CliOptions& o, std::string_view, std::string_view) { o.Addition = true; }},
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.addition = true; }},
     {"--no-generate", "", "keep the all-zero start-up grid instead of generating",
      [](CliOptions& o, std::string_view, std::string_view) { o.generate = false; }},
-    {"--turns", "K", "quarter turns after generating, 0 or more (default 0)",
+    {"--turns", "K", "quarter turns after generating, 0 or more",
      [](CliOptions& o, std::string_view n, std::string_view v) {
        o.turns = IntValue(n, v);
        if (o.turns < 0) throw UsageError(std::string(n) + " must be 0 or more");
-     }},
-    {"--water-level", "N", "water level (default 1)",
+     },
+     [] { return Default(CliOptions{}.turns); }},
+    {"--water-level", "N", "water level",
      [](CliOptions& o, std::string_view n, std::string_view v) {
-       o.save.params.waterLevel = IntValue(n, v);
-     }},
-    {"--sand-width", "N", "sand width (default 20)",
+       o.settings.params.SetWaterLevel(IntValue(n, v));
+     },
+     [] { return Default(P::kStartWaterLevel); }},
+    {"--sand-width", "N", "sand width",
      [](CliOptions& o, std::string_view n, std::string_view v) {
-       o.save.params.sandWidth = IntValue(n, v);
-     }},
-    {"--divisor", "X", "flattening divisor, raised to 0.1 when below (default 1.0)",
+       o.settings.params.SetSandWidth(IntValue(n, v));
+     },
+     [] { return Default(P::kStartSandWidth); }},
+    {"--divisor", "X", "flattening divisor, ",
      [](CliOptions& o, std::string_view n, std::string_view v) {
-       const Extended x = std::max(FloatValue(n, v), Extended{TerrainParams::kMinDivisor});
-       o.save.params.divisor = StoreSingle(x);
+       o.settings.params.SetDivisor(FloatValue(n, v));
+     },
+     [] {
+       return "raised to " + OneDecimal(P::kMinDivisor) + " when below" +
+              Default(OneDecimal(P::kStartDivisor));
      }},
-    {"--steepness", "N", "steepness of the brick model, held within 1..16 (default 10)",
+    {"--steepness", "N", "steepness of the brick model, ",
      [](CliOptions& o, std::string_view n, std::string_view v) {
-       o.save.params.steepness = std::clamp(IntValue(n, v), TerrainParams::kMinSteepness,
-                                            TerrainParams::kMaxSteepness);
+       o.settings.params.SetSteepness(IntValue(n, v));
+     },
+     [] {
+       return "held within " + std::to_string(P::kMinSteepness) + ".." +
+              std::to_string(P::kMaxSteepness) + Default(P::kStartSteepness);
      }},
-    {"--block-position", "P", "block size position 0..7, step 2^P cells (default 2)",
+    {"--block-position", "P", "block size position ",
      [](CliOptions& o, std::string_view n, std::string_view v) {
        const std::int32_t p = IntValue(n, v);
-       if (p < 0 || p > TerrainParams::kMaxBlockPosition)
-         throw UsageError(std::string(n) + " must be 0 to 7, not " + std::to_string(p));
-       o.save.params.blockPosition = p;
+       try {
+         o.settings.params.SetBlockPosition(p);
+       } catch (const std::out_of_range&) {
+         throw UsageError(std::string(n) + " must be 0 to " +
+                          std::to_string(P::kMaxBlockPosition) + ", not " + std::to_string(p));
+       }
+     },
+     [] {
+       return "0.." + std::to_string(P::kMaxBlockPosition) + ", step 2^P cells" +
+              Default(P::kStartBlockPosition);
      }},
     {"--no-fill", "", "write only the top brick and top plate of each column",
-     [](CliOptions& o, std::string_view, std::string_view) { o.save.Fill = false; }},
-    {"--map-png", "FILE", "write the map view as a PNG picture", AddOutput<OutputKind::MapPng>},
-    {"--iso-png", "FILE", "write the isometric view as a PNG picture", AddOutput<OutputKind::IsoPng>},
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.fill = false; }},
+    {"--map-png", "FILE", "write the map view as a PNG picture", AddFile<OutputKind::MapPng>},
+    {"--iso-png", "FILE", "write the isometric view as a PNG picture", AddFile<OutputKind::IsoPng>},
     {"--heights", "FILE", "write the 130 x 130 grid as float32 little-endian, row after row",
-     AddOutput<OutputKind::Heights>},
-    {"--lgo", "FILE", "write the brick model as an LGO file", AddOutput<OutputKind::Model>},
-    {"--ldraw", "FILE", "write the brick model as an LDraw file (.ldr)",
-     AddOutput<OutputKind::Model, ModelFormat::LDraw>},
-    {"--parts-csv", "FILE", "write the model's parts list as CSV",
-     AddOutput<OutputKind::Model, ModelFormat::PartsCsv>},
-    {"--bricklink-xml", "FILE", "write the model's parts list as a BrickLink wanted list",
-     AddOutput<OutputKind::Model, ModelFormat::BrickLinkXml>},
+     AddFile<OutputKind::Heights>},
+};
+
+// ...and after them.
+constexpr OptionEntry kLastOptions[] = {
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
-     [](CliOptions& o, std::string_view, std::string_view) { o.save.exactColours = true; }},
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
     {"--help", "", "show this help and exit",
      [](CliOptions& o, std::string_view, std::string_view) { o.help = true; }},
     {"--version", "", "show the version and exit",
      [](CliOptions& o, std::string_view, std::string_view) { o.version = true; }},
 };
 
+constexpr std::string_view kModelValueName = "FILE";
+
 const OptionEntry* FindOption(std::string_view name) {
-  for (const OptionEntry& entry : kOptions)
-    if (entry.name == name) return &entry;
+  using Table = std::span<const OptionEntry>;
+  for (const Table table : {Table(kOptions), Table(kLastOptions)})
+    for (const OptionEntry& entry : table)
+      if (entry.name == name) return &entry;
   return nullptr;
+}
+
+const ModelFormatRow* FindModelOption(std::string_view name) {
+  for (const ModelFormatRow& row : ModelFormats())
+    if (row.cliOption == name) return &row;
+  return nullptr;
+}
+
+std::string HelpLine(std::string_view name, std::string_view valueName, const std::string& help) {
+  std::string left = "  " + std::string(name);
+  if (!valueName.empty()) left += " " + std::string(valueName);
+  left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+  return left + help + "\n";
+}
+
+std::string HelpLine(const OptionEntry& entry) {
+  return HelpLine(entry.name, entry.valueName,
+                  std::string(entry.help) + (entry.more ? entry.more() : std::string()));
 }
 
 }  // namespace
@@ -122,17 +177,21 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
       inlineValue = true;
     }
     const OptionEntry* entry = FindOption(name);
-    if (!entry) {
+    const ModelFormatRow* model = entry ? nullptr : FindModelOption(name);
+    if (!entry && !model) {
       if (!name.starts_with("-")) throw UsageError("unexpected argument '" + std::string(name) + "'");
       throw UsageError("unknown option '" + std::string(name) + "'");
     }
-    if (entry->valueName.empty()) {
+    if (entry && entry->valueName.empty()) {
       if (inlineValue) throw UsageError(std::string(name) + " takes no value");
     } else if (!inlineValue) {
       if (i + 1 == args.size()) throw UsageError(std::string(name) + " needs a value");
       value = args[++i];
     }
-    entry->apply(options, name, value);
+    if (model)
+      AddOutput(options, OutputKind::Model, model->format, value);
+    else
+      entry->apply(options, name, value);
   }
   return options;
 }
@@ -141,12 +200,10 @@ std::string UsageText() {
   std::string text =
       "Usage: terrabrick-cli [OPTION]...\n"
       "Generates a fractal landscape and writes it as files.\n\n";
-  for (const OptionEntry& entry : kOptions) {
-    std::string left = "  " + std::string(entry.name);
-    if (!entry.valueName.empty()) left += " " + std::string(entry.valueName);
-    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
-    text += left + std::string(entry.help) + "\n";
-  }
+  for (const OptionEntry& entry : kOptions) text += HelpLine(entry);
+  for (const ModelFormatRow& row : ModelFormats())
+    text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
+  for (const OptionEntry& entry : kLastOptions) text += HelpLine(entry);
   text +=
       "\nExit status: 0 on success, 1 when the run fails (the error is printed on\n"
       "stderr and no file is created or changed), 2 on bad usage.\n";

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of terrabrick-cli: what to generate and which files to
-// write. Every option is optional; the defaults are the window's start-up
-// values.
+// write. Every option is optional; the defaults are the start values of
+// Settings, as in the window.
 
 #include <cstdint>
 #include <stdexcept>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/ModelExport.h"
+#include "export/Settings.h"
 
 namespace terrabrick {
 
@@ -32,21 +33,19 @@ struct CliOutput {
 };
 
 struct CliOptions {
-  // Converted only when the run starts, as the window does: a text that does
-  // not convert is a failure of the run (exit 1), not bad usage.
-  std::string seedText = "0";
-  std::string smoothnessText = "1.0";
-  bool Addition = false;
+  // The seed and smoothness texts are converted only when the run starts, as
+  // the window does: a text that does not convert is a failure of the run
+  // (exit 1), not bad usage.
+  Settings settings;
   bool generate = true;
   int turns = 0;  // quarter turns after generating, 0 or more
-  SaveSettings save;
   std::vector<CliOutput> outputs;  // in the order given
   bool help = false;
   bool version = false;
 };
 
 // Reads the arguments after the program name. Throws UsageError for bad
-// usage and TerrainError for a divisor beyond the single range.
+// usage and Error for a divisor beyond the single range.
 CliOptions ParseCliOptions(const std::vector<std::string_view>& args);
 
 // The --help text, one line per option.

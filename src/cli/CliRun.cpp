@@ -14,8 +14,6 @@ namespace terrabrick {
 
 namespace {
 
-constexpr int kTurnsToComeRound = 4;
-
 // The pictures the window would show; drawn only when a picture is asked for.
 constexpr Colour kFaceColour = 0xF0F0F0;
 
@@ -25,7 +23,7 @@ bool WantsViews(const CliOptions& options) {
   return false;
 }
 
-void WriteOutput(const CliOutput& output, const CliOptions& options, const HeightGrid& grid,
+void WriteOutput(const CliOutput& output, const Settings& settings, const HeightGrid& grid,
                  const TerrainViews* views, SafeFile& file) {
   switch (output.kind) {
     case OutputKind::MapPng:
@@ -38,7 +36,7 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Heigh
       WriteHeights(grid, file);
       break;
     case OutputKind::Model:
-      WriteModel(grid, options.save, output.format, file);
+      WriteModel(grid, settings, output.format, file);
       break;
   }
 }
@@ -47,18 +45,20 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Heigh
 
 void RunCli(const CliOptions& options) {
   // Both texts are converted even when nothing is generated, as in the window.
-  const std::int32_t seed = TextToInt(options.seedText);
-  const float smoothness = StoreSingle(TextToFloat(options.smoothnessText, kCliDecimalSeparator));
+  Settings settings = options.settings;
+  const std::int32_t seed = TextToInt(settings.seedText);
+  const float smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
 
   const auto terrain = std::make_unique<Terrain>();
-  if (options.generate) terrain->Generate(seed, options.Addition, smoothness);
+  if (options.generate) terrain->Generate(seed, settings.addition, smoothness);
   // Four turns bring every cell back bit for bit.
-  for (int k = 0; k < options.turns % kTurnsToComeRound; ++k) terrain->Turn();
+  for (int k = 0; k < options.turns % Terrain::kTurnsToComeRound; ++k) terrain->Turn();
+  settings.quarterTurns = terrain->QuarterTurns();
 
   std::unique_ptr<TerrainViews> views;
   if (WantsViews(options)) {
     views = std::make_unique<TerrainViews>(kFaceColour);
-    RedrawViews(terrain->Grid(), options.save.params, *views);
+    RedrawViews(terrain->Grid(), settings.params, *views);
   }
 
   // Every file is opened before any is written, and none is put in place
@@ -67,7 +67,7 @@ void RunCli(const CliOptions& options) {
   for (const CliOutput& output : options.outputs)
     files.push_back(std::make_unique<SafeFile>(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], options, terrain->Grid(), views.get(), *files[k]);
+    WriteOutput(options.outputs[k], settings, terrain->Grid(), views.get(), *files[k]);
   for (const auto& file : files) file->Commit();
 }
 
@@ -78,7 +78,7 @@ int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::o
   } catch (const UsageError& e) {
     err << "terrabrick-cli: " << e.what() << "\nTry 'terrabrick-cli --help' for more information.\n";
     return 2;
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     err << e.Shown() << "\n";
     return 1;
   }
@@ -92,7 +92,7 @@ int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::o
   }
   try {
     RunCli(options);
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     err << e.Shown() << "\n";
     return 1;
   } catch (const std::exception& e) {  // out of memory and the like

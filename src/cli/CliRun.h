@@ -13,7 +13,7 @@ namespace terrabrick {
 // Converts the seed and smoothness texts, generates (unless told not to),
 // turns, then writes every output. All files are written to temporary files
 // first and put in place only when every one of them is complete, so a failure
-// creates or changes none. Throws TerrainError.
+// creates or changes none. Throws Error.
 void RunCli(const CliOptions& options);
 
 // The whole program after the program name: parses, runs and reports.

@@ -13,14 +13,18 @@ constexpr std::int32_t kSandBlue = 60;
 constexpr float kLevelScale = 255.0f;
 }  // namespace
 
-std::int32_t CellLevel(float h, float Low, float High, float D) {
+std::int32_t CellLevel(float h, float Low, float High, float divisor) {
+  const float D = divisor;
   const Extended p = static_cast<Extended>(kLevelScale) * h;
   Extended q = Divide(p, static_cast<Extended>(High) - Low);
   if (D != 1.0f) q = Divide(q, D);  // exact either way; the map and the default skip it
   return CheckedNeg(TruncToInt32(q));
 }
 
-CellClass ClassifyCell(float h, HeightRange range, std::int32_t W, std::int32_t S, float D) {
+CellClass ClassifyCell(float h, HeightRange range, std::int32_t waterLevel, std::int32_t sandWidth,
+                       float divisor) {
+  const std::int32_t W = waterLevel, S = sandWidth;
+  const float D = divisor;
   const std::int32_t L = CellLevel(h, range.Low, range.High, D);
   const std::int32_t aboveWater = CheckedSub(L, W);
   CellClass cell{TerrainClass::Grass,
@@ -28,7 +32,7 @@ CellClass ClassifyCell(float h, HeightRange range, std::int32_t W, std::int32_t 
   if (L <= W) {
     cell.terrainClass = TerrainClass::Water;
     cell.colour = kWaterColour;
-    cell.SurfaceLevel = W;
+    cell.surfaceLevel = W;
     return cell;
   }
   const std::int32_t A = aboveWater;

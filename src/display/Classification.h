@@ -5,19 +5,11 @@
 
 #include <cstdint>
 
+#include "display/Colour.h"
 #include "terrain/Arithmetic.h"
 #include "terrain/HeightGrid.h"
 
 namespace terrabrick {
-
-// 0x00BBGGRR, red in the low byte.
-using Colour = std::uint32_t;
-
-// Each component keeps its low 8 bits (-1 becomes 255).
-constexpr Colour MakeColour(std::int32_t red, std::int32_t green, std::int32_t blue) {
-  return (static_cast<Colour>(red) & 0xFFu) | (static_cast<Colour>(green) & 0xFFu) << 8 |
-         (static_cast<Colour>(blue) & 0xFFu) << 16;
-}
 
 inline constexpr Colour kWaterColour = 0x800000;
 inline constexpr Colour kEdgeGrey = 0x808080;
@@ -27,14 +19,15 @@ enum class TerrainClass { Water, Sand, Grass, Rock };
 struct CellClass {
   TerrainClass terrainClass;
   Colour colour;
-  std::int32_t SurfaceLevel;  // the water level for water, the cell's level for land
+  std::int32_t surfaceLevel;  // the water level for water, the cell's level for land
   std::int32_t level;         // the cell's CellLevel
 };
 
-// -trunc(255 x h / (High - Low) / D): the sign is reversed and Low is not
-// subtracted. A flat range fails with the run time's division messages.
-std::int32_t CellLevel(float h, float Low, float High, float D);
+// -trunc(255 x h / (High - Low) / divisor): the sign is reversed and Low is
+// not subtracted. A flat range fails with the run time's division messages.
+std::int32_t CellLevel(float h, float Low, float High, float divisor);
 
-CellClass ClassifyCell(float h, HeightRange range, std::int32_t W, std::int32_t S, float D);
+CellClass ClassifyCell(float h, HeightRange range, std::int32_t waterLevel, std::int32_t sandWidth,
+                       float divisor);
 
 }  // namespace terrabrick

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "display/Classification.h"
+#include "display/Colour.h"
 
 namespace terrabrick {
 

@@ -18,18 +18,28 @@ struct IsoPoint {
   int y;
 };
 
+// The height of the cell that walk position (i, j) shows: the walk runs the
+// grid's rows mirrored. The brick model samples through this too, so that
+// each column stands where the view draws it.
+inline float WalkCell(const HeightGrid& grid, int i, int j) {
+  return grid.at(kInnerSize - 1 - i, j);
+}
+
 // Where walk position (i, j) stands: one pixel right and half down per
 // column, one pixel left and half down per walk row.
 constexpr IsoPoint IsoBasePoint(int i, int j) { return {150 - i + j, (i + j) / 2 + 100}; }
 
-// The highest block offset of a diamond at block position P: s - 1 for
-// s <= 2, s - 2 for larger blocks.
-constexpr int BlockLast(int P) { return P <= 1 ? PowersOfTwo[P] - 1 : PowersOfTwo[P] - 2; }
+// The highest block offset of a diamond at a block position: s - 1 for
+// s <= 2, s - 2 for larger blocks (s the block step).
+constexpr int BlockLast(int blockPosition) {
+  const int P = blockPosition;
+  return P <= 1 ? PowersOfTwo[P] - 1 : PowersOfTwo[P] - 2;
+}
 
 // Column height in pixels. Up to s = 2: water W div 3 + 1, land L div 3.
 // Larger blocks round the surface level down to a multiple of s first (toward
 // minus infinity for negative levels) and add 1 for water and land alike.
-std::int32_t ColumnHeight(const CellClass& cell, int P);
+std::int32_t ColumnHeight(const CellClass& cell, int blockPosition);
 
 struct IsoColumn {
   Colour colour;
@@ -37,7 +47,7 @@ struct IsoColumn {
   int last;
 };
 
-// Classifies the mirrored cell HeightGrid[127 - i][j] (every position is
+// Classifies the cell WalkCell(i, j) (every position is
 // classified, drawn or not, so its errors arise here) and says what position
 // (i, j) draws; nothing when i or j is not a multiple of the block step.
 std::optional<IsoColumn> PlanIsoPosition(const HeightGrid& grid, HeightRange range,

@@ -10,11 +10,11 @@
 
 namespace terrabrick {
 
-// Below 0 black, above 255 white, otherwise grey V.
-constexpr Colour GreyColour(std::int32_t V) {
-  if (V < 0) return 0x000000;
-  if (V > 255) return 0xFFFFFF;
-  return MakeColour(V, V, V);
+// Below 0 black, above 255 white, otherwise that grey.
+constexpr Colour GreyColour(std::int32_t grey) {
+  if (grey < 0) return 0x000000;
+  if (grey > 255) return 0xFFFFFF;
+  return MakeColour(grey, grey, grey);
 }
 
 // The colour of map cell (i, j); fails like CellLevel on a flat range.

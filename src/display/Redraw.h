@@ -22,8 +22,7 @@ struct TerrainViews {
 
 // Fails like the walk it is: a flat grid at the first cell (iso cleared, map
 // untouched); any later error leaves what was drawn up to that position.
-// params is the one reading of the settings for this command; its block
-// position must be 0..7.
+// params is the one reading of the settings for this command.
 void RedrawViews(const HeightGrid& grid, TerrainParams params, TerrainViews& views);
 
 // The sequence itself, on any canvases with the images' drawing operations

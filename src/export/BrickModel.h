@@ -1,13 +1,16 @@
 #pragma once
 // Turns a grid into a brick model: the cells sampled at the block step, each
-// classified and built into a stack of bricks (3 plate units) and plates (1).
+// classified and built into a stack of 1 x 1 bricks and plates (their heights
+// in plate units come from the part catalogue).
 // Writers (LGO, LDraw, parts lists) receive the elements through a sink, in
 // file order, so memory stays constant whatever the model's size.
 
 #include <cstdint>
 
 #include "display/Classification.h"
+#include "display/IsoView.h"
 #include "display/TerrainParams.h"
+#include "export/PartCatalogue.h"
 #include "export/SaveProgress.h"
 #include "terrain/HeightGrid.h"
 
@@ -17,11 +20,16 @@ struct BrickElement {
   std::int32_t r;  // row position, -e .. count - e - 1
   std::int32_t s;  // column position
   std::int32_t z;  // bottom, in plate units
-  bool brick;      // a brick is 3 plate units tall, a plate 1
+  bool brick;      // a 1 x 1 brick, else a 1 x 1 plate
   Colour colour;
 
-  std::int32_t Height() const { return brick ? 3 : 1; }
+  std::size_t Kind() const { return brick ? kBrick1x1 : kPlate1x1; }  // into kPartKinds
+  std::int32_t Height() const { return kPartKinds[Kind()].height; }
 };
+
+// The surface level of a cell is divided by this to give its stack height:
+// 16 at steepness 1, 1 at 16.
+constexpr std::int32_t HeightDivisor(std::int32_t steepness) { return 17 - steepness; }
 
 class ElementSink {
  public:
@@ -39,14 +47,16 @@ struct BlockSampling {
   // r and s run from First() to Last(); for even counts this is -e .. e - 1.
   std::int32_t First() const { return -e; }
   std::int32_t Last() const { return count - e - 1; }
-  int GridRow(std::int32_t r) const { return kInnerSize - 1 - (r + e) * step; }
-  int GridColumn(std::int32_t s) const { return (s + e) * step; }
+  // The isometric view's walk position of a row or column position: the
+  // model's cells are the ones the view draws (see WalkCell).
+  int WalkPosition(std::int32_t rs) const { return (rs + e) * step; }
 };
 
-// Places one column of stack height H. With Fill every element is put, bottom
-// to top; without it only the topmost brick (if any) and the top plate.
-void StackColumn(std::int32_t r, std::int32_t s, std::int32_t H, Colour colour, bool Fill,
-                 ElementSink& sink);
+// Places one column, stackHeight + 1 plate units tall. With Fill every element
+// is put, bottom to top; without it only the topmost brick (if any) and the
+// top plate.
+void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colour colour,
+                 bool Fill, ElementSink& sink);
 
 // The whole model in file order: r ascending outside, s ascending inside.
 // Scans the height range first; a flat grid fails at the first cell. The

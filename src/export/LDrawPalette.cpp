@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "display/Classification.h"
+
 namespace terrabrick {
 
 namespace {
@@ -123,7 +125,7 @@ std::size_t NearestLDrawColourIndex(Colour colour) {
       if (kPalette[k].code == kSeaCode) return k;
   }
   static const std::array<Lab, kPalette.size()> paletteLab = PaletteLab();
-  const Lab c = ToLab(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
+  const Lab c = ToLab(Red(colour), Green(colour), Blue(colour));
   std::size_t best = 0;
   double bestDistance = std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < paletteLab.size(); ++k) {

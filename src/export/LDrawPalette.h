@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "display/Classification.h"
+#include "display/Colour.h"
 
 namespace terrabrick {
 

@@ -8,6 +8,7 @@ namespace terrabrick {
 namespace {
 constexpr std::int32_t kColumnLdu = 20;
 constexpr std::int32_t kPlateLdu = 8;
+constexpr std::string_view kLineEnd = "\r\n";
 
 char* AppendColour(char* out, LDrawColourCode colour) {
   if (colour < kDirectColourBase) return AppendNumber(out, colour);
@@ -23,8 +24,7 @@ bool BreaksLine(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x
 }  // namespace
 
 LDrawColourCode DirectColour(Colour colour) {
-  const LDrawColourCode red = colour & 0xFF, green = colour >> 8 & 0xFF, blue = colour >> 16 & 0xFF;
-  return kDirectColourBase | red << 16 | green << 8 | blue;
+  return kDirectColourBase | Red(colour) << 16 | Green(colour) << 8 | Blue(colour);
 }
 
 LDrawPosition PlaceInLDraw(const BrickElement& element) {
@@ -33,8 +33,8 @@ LDrawPosition PlaceInLDraw(const BrickElement& element) {
           CheckedMul(-kColumnLdu, element.s)};
 }
 
-const char* LDrawPartFile(const BrickElement& element) {
-  return element.brick ? "3005.dat" : "3024.dat";
+std::string_view LDrawPartId(const BrickElement& element) {
+  return kPartKinds[element.Kind()].id;
 }
 
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out) {
@@ -48,13 +48,16 @@ std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour,
   *p++ = ' ';
   p = AppendNumber(p, at.z);
   p = AppendText(p, " 1 0 0 0 1 0 0 0 1 ");
-  p = AppendText(p, LDrawPartFile(element));
-  p = AppendText(p, "\r\n");
+  p = AppendText(p, LDrawPartId(element));
+  p = AppendText(p, ".dat");
+  p = AppendText(p, kLineEnd);
   return static_cast<std::size_t>(p - out);
 }
 
 void WriteLDrawHeader(SafeFile& file, std::string_view fileName) {
-  file.Write("0 terrabrick landscape\r\n0 Name: ");
+  file.Write("0 terrabrick landscape");
+  file.Write(kLineEnd);
+  file.Write("0 Name: ");
   while (!fileName.empty()) {
     std::size_t plain = 0;
     while (plain < fileName.size() && !BreaksLine(fileName[plain])) ++plain;
@@ -63,7 +66,9 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName) {
     file.Write("_");
     fileName.remove_prefix(plain + 1);
   }
-  file.Write("\r\n0 Author: terrabrick\r\n");
+  file.Write(kLineEnd);
+  file.Write("0 Author: terrabrick");
+  file.Write(kLineEnd);
 }
 
 void LDrawSink::Put(const BrickElement& element) {

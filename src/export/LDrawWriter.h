@@ -29,8 +29,9 @@ struct LDrawPosition {
 // Where the element's origin stands, in LDU; fails on integer overflow.
 LDrawPosition PlaceInLDraw(const BrickElement& element);
 
-// "3005.dat" for a brick, "3024.dat" for a plate.
-const char* LDrawPartFile(const BrickElement& element);
+// The element's part number ("3005" for a brick, "3024" for a plate); its
+// part file is this with ".dat".
+std::string_view LDrawPartId(const BrickElement& element);
 
 // Formats "1 <colour> x y z 1 0 0 0 1 0 0 0 1 <part>" and CR LF into out
 // (at least kMaxLDrawLine bytes), returns its length.

@@ -6,6 +6,8 @@ namespace terrabrick {
 
 namespace {
 
+constexpr std::string_view kLineEnd = "\r\n";
+
 // A line is head, middle, tail.
 char* Head(char* out, const BrickElement& element) {
   char* p = AppendText(out, "B ");
@@ -17,11 +19,13 @@ char* Head(char* out, const BrickElement& element) {
 }
 
 char* Middle(char* out, const BrickElement& element) {
-  return AppendText(AppendNumber(out, element.z), element.brick ? " 1 1 3 " : " 1 1 1 ");
+  // Footprint 1 x 1, then the height in plate units.
+  char* p = AppendText(AppendNumber(out, element.z), " 1 1 ");
+  return AppendText(AppendNumber(p, element.Height()), " ");
 }
 
 char* Tail(char* out, const BrickElement& element) {
-  return AppendText(AppendNumber(out, element.colour), " 1 0 0 0 0\r\n");
+  return AppendText(AppendText(AppendNumber(out, element.colour), " 1 0 0 0 0"), kLineEnd);
 }
 
 }  // namespace

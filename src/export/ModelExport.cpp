@@ -1,46 +1,73 @@
 #include "export/ModelExport.h"
 
+#include <array>
 #include <filesystem>
+#include <stdexcept>
 
 #include "export/BrickModel.h"
 #include "export/LDrawWriter.h"
 #include "export/LgoWriter.h"
 #include "export/PartsList.h"
-#include "export/SafeFile.h"
 
 namespace terrabrick {
 
-void WriteModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
-                SafeFile& file, SaveProgress* progress) {
-  const auto build = [&](ElementSink& sink) {
-    BuildBrickModel(grid, settings.params, settings.Fill, sink, progress);
-  };
-  switch (format) {
-    case ModelFormat::Lgo: {
-      LgoSink sink(file);
-      build(sink);
-      break;
-    }
-    case ModelFormat::LDraw: {
-      WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
-      LDrawSink sink(file, settings.exactColours);
-      build(sink);
-      break;
-    }
-    case ModelFormat::PartsCsv:
-    case ModelFormat::BrickLinkXml: {
-      PartsCount counts;
-      build(counts);
-      if (format == ModelFormat::PartsCsv)
-        WritePartsCsv(file, counts);
-      else
-        WriteBrickLinkXml(file, counts);
-      break;
-    }
-  }
+namespace {
+
+void Build(const HeightGrid& grid, const Settings& settings, ElementSink& sink,
+           SaveProgress* progress) {
+  BuildBrickModel(grid, settings.params, settings.fill, sink, progress);
 }
 
-void SaveModel(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+void WriteLgo(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+              SaveProgress* progress) {
+  LgoSink sink(file);
+  Build(grid, settings, sink, progress);
+}
+
+void WriteLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+                SaveProgress* progress) {
+  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
+  LDrawSink sink(file, settings.exactColours);
+  Build(grid, settings, sink, progress);
+}
+
+// A parts list of the 1 x 1 model, written by one of the list writers.
+template <void (*WriteList)(SafeFile&, const PartsCount&)>
+void WriteParts(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+                SaveProgress* progress) {
+  PartsCount counts;
+  Build(grid, settings, counts, progress);
+  WriteList(file, counts);
+}
+
+constexpr std::array kRows = {
+    ModelFormatRow{ModelFormat::Lgo, "QuarnelG Files (*.LGO)", "All Files (*.*)", "LGO", "--lgo",
+                   "write the brick model as an LGO file", WriteLgo},
+    ModelFormatRow{ModelFormat::LDraw, "LDraw Files (*.ldr)", nullptr, "ldr", "--ldraw",
+                   "write the brick model as an LDraw file (.ldr)", WriteLDraw},
+    ModelFormatRow{ModelFormat::PartsCsv, "Parts list (*.csv)", nullptr, "csv", "--parts-csv",
+                   "write the model's parts list as CSV", WriteParts<WritePartsCsv>},
+    ModelFormatRow{ModelFormat::BrickLinkXml, "BrickLink wanted list (*.xml)", nullptr, "xml",
+                   "--bricklink-xml", "write the model's parts list as a BrickLink wanted list",
+                   WriteParts<WriteBrickLinkXml>},
+};
+
+}  // namespace
+
+std::span<const ModelFormatRow> ModelFormats() { return kRows; }
+
+const ModelFormatRow& FormatRow(ModelFormat format) {
+  for (const ModelFormatRow& row : kRows)
+    if (row.format == format) return row;
+  throw std::invalid_argument("model format without a row in the format table");
+}
+
+void WriteModel(const HeightGrid& grid, const Settings& settings, ModelFormat format,
+                SafeFile& file, SaveProgress* progress) {
+  FormatRow(format).write(grid, settings, file, progress);
+}
+
+void SaveModel(const HeightGrid& grid, const Settings& settings, ModelFormat format,
                const std::string& path, SaveProgress* progress) {
   SafeFile file(path);
   WriteModel(grid, settings, format, file, progress);

@@ -9,24 +9,16 @@
 
 #include "export/BrickModel.h"
 #include "export/LDrawPalette.h"
+#include "export/PartCatalogue.h"
 #include "export/SafeFile.h"
 
 namespace terrabrick {
-
-struct BrickPart {
-  const char* id;           // the LDraw and BrickLink part number
-  const char* description;  // as the LDraw part's title gives it
-};
-
-// Parts in list order: the brick 3005 before the plate 3024.
-inline constexpr std::array<BrickPart, 2> kBrickParts = {
-    BrickPart{"3005", "Brick 1 x 1"}, BrickPart{"3024", "Plate 1 x 1"}};
 
 class PartsCount : public ElementSink {
  public:
   void Put(const BrickElement& element) override;
 
-  // Count of part (an index into kBrickParts) in palette colour colourIndex.
+  // Count of part (an index into kPartKinds) in palette colour colourIndex.
   std::uint64_t Count(std::size_t part, std::size_t colourIndex) const {
     return counts_[part][colourIndex];
   }
@@ -34,11 +26,12 @@ class PartsCount : public ElementSink {
 
  private:
   LDrawColourMatcher matcher_;
-  std::array<std::array<std::uint64_t, kMaxPaletteSize>, kBrickParts.size()> counts_{};
+  std::array<std::array<std::uint64_t, kMaxPaletteSize>, kPartKinds.size()> counts_{};
   std::uint64_t total_ = 0;
 };
 
-// One line per part and colour that occurs, by part and then colour code,
+// One line per part and colour that occurs, by part in catalogue order (the
+// brick 3005 before the plate 3024) and then by colour code,
 // under the header "Part,Description,Colour code,Colour name,Quantity"; CR LF.
 void WritePartsCsv(SafeFile& file, const PartsCount& counts);
 

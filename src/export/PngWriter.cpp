@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/SafeFile.h"
-#include "terrain/Arithmetic.h"
+#include "terrain/Error.h"
 
 namespace terrabrick {
 
@@ -53,9 +53,9 @@ bool Encode(png_structp png, png_infop info, const Colour* pixels, int width, in
   for (int y = 0; y < height; ++y) {
     const Colour* source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<png_byte>(source[x] & 0xFF);
-      row[3 * x + 1] = static_cast<png_byte>(source[x] >> 8 & 0xFF);
-      row[3 * x + 2] = static_cast<png_byte>(source[x] >> 16 & 0xFF);
+      row[3 * x] = static_cast<png_byte>(Red(source[x]));
+      row[3 * x + 1] = static_cast<png_byte>(Green(source[x]));
+      row[3 * x + 2] = static_cast<png_byte>(Blue(source[x]));
     }
     png_write_row(png, row);
   }
@@ -70,7 +70,7 @@ class PngWriteStruct {
         info_(png_ ? png_create_info_struct(png_) : nullptr) {
     if (!info_) {
       png_destroy_write_struct(&png_, nullptr);
-      throw TerrainError("Out of memory");
+      throw Error("Out of memory");
     }
     png_set_write_fn(png_, &sink, WriteToSink, FlushNothing);
   }
@@ -89,13 +89,13 @@ class PngWriteStruct {
 }  // namespace
 
 void WritePng(SafeFile& file, const Colour* pixels, int width, int height) {
-  if (width <= 0 || height <= 0) throw TerrainError("Cannot write an empty picture");
+  if (width <= 0 || height <= 0) throw Error("Cannot write an empty picture");
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   PngSink sink{&file, nullptr, ""};
   PngWriteStruct writer(sink);
   if (!Encode(writer.png(), writer.info(), pixels, width, height, row.data())) {
     if (sink.writeError) std::rethrow_exception(sink.writeError);
-    throw TerrainError("Cannot write PNG \"" + file.Path() + "\": " + sink.message);
+    throw Error("Cannot write PNG \"" + file.Path() + "\": " + sink.message);
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Writes a picture as an 8-bit RGB PNG through SafeFile: on any error nothing
-// is written or replaced and a TerrainError carries the message.
+// is written or replaced and a Error carries the message.
 
 #include <string>
 
-#include "display/Classification.h"
+#include "display/Colour.h"
 #include "display/Image.h"
 
 namespace terrabrick {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <random>
 
-#include "terrain/Arithmetic.h"
+#include "terrain/Error.h"
 
 namespace terrabrick {
 
@@ -128,7 +128,7 @@ void SafeFile::Commit() {
 }
 
 void SafeFile::Fail(const char* what, int error) const {
-  throw TerrainError(std::string(what) + " \"" + path_ + "\": " + std::strerror(error));
+  throw Error(std::string(what) + " \"" + path_ + "\": " + std::strerror(error));
 }
 
 }  // namespace terrabrick

@@ -1,31 +1,30 @@
 #include "terrain/Arithmetic.h"
 
-
 namespace terrabrick {
 
 namespace detail {
 
 void FailStore(Extended value) {
-  if (IsNaN(value)) throw TerrainError(messages::kInvalidOperation);
-  throw TerrainError(messages::kFloatOverflow);
+  if (IsNaN(value)) throw Error(messages::kInvalidOperation);
+  throw Error(messages::kFloatOverflow);
 }
 
 void FailDivision(Extended numerator) {
-  if (numerator == 0 || IsNaN(numerator)) throw TerrainError(messages::kInvalidOperation);
-  throw TerrainError(messages::kDivisionByZero);
+  if (numerator == 0 || IsNaN(numerator)) throw Error(messages::kInvalidOperation);
+  throw Error(messages::kDivisionByZero);
 }
 
-void FailIntegerOverflow() { throw TerrainError(messages::kIntegerOverflow); }
+void FailIntegerOverflow() { throw Error(messages::kIntegerOverflow); }
 
 void FailTruncation(Extended value) {
-  if (IsNaN(value) || IsInf(value)) throw TerrainError(messages::kInvalidOperation);
+  if (IsNaN(value) || IsInf(value)) throw Error(messages::kInvalidOperation);
   FailIntegerOverflow();
 }
 
 }  // namespace detail
 
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
-  if (b == 0) throw TerrainError(messages::kIntegerDivisionByZero);
+  if (b == 0) throw Error(messages::kIntegerDivisionByZero);
   if (b == -1) return CheckedNeg(a);
   return a / b;
 }

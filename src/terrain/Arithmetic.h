@@ -1,12 +1,11 @@
 #pragma once
 // Checked arithmetic shared by the whole core. Every floating-point step runs
-// in x87 extended precision and is rounded to single only when stored; every
-// fault becomes a TerrainError carrying the run time's message.
+// in 80-bit extended precision and is rounded to single only when stored; every
+// fault becomes an Error carrying the run time's message.
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 
+#include "terrain/Error.h"
 #include "terrain/Extended.h"
 
 namespace terrabrick {
@@ -18,14 +17,6 @@ inline constexpr const char* kFloatOverflow = "Floating point overflow";
 inline constexpr const char* kIntegerOverflow = "Integer overflow";
 inline constexpr const char* kIntegerDivisionByZero = "Division by zero";
 }  // namespace messages
-
-// The one error type of the program. what() is the bare message; Shown() is
-// what the user sees: the message with a full stop appended.
-class TerrainError : public std::runtime_error {
- public:
-  explicit TerrainError(const std::string& message) : std::runtime_error(message) {}
-  std::string Shown() const { return std::string(what()) + "."; }
-};
 
 namespace detail {
 // The failing ends of the checked steps, kept out of line so that the inline

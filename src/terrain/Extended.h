@@ -34,14 +34,21 @@ class Extended {
  public:
   using Repr = extended_backend::Repr;
 
-  constexpr Extended() : repr_(extended_backend::Exact(0, 0)) {}
+  constexpr Extended() : repr_(extended_backend::Exact(false, 0, 0)) {}
   Extended(float value) : repr_(extended_backend::FromSingle(value)) {}
   constexpr Extended(std::int32_t value) : repr_(extended_backend::FromInt32(value)) {}
-  constexpr Extended(std::uint32_t value) : repr_(extended_backend::Exact(value, 0)) {}
+  constexpr Extended(std::uint32_t value) : repr_(extended_backend::Exact(false, value, 0)) {}
 
   // integer x 2^power2, exactly (any 64-bit integer fits the significand).
   static constexpr Extended Exact(std::int64_t integer, int power2 = 0) {
-    return Extended(extended_backend::Exact(integer, power2), ReprTag{});
+    const bool negative = integer < 0;
+    const std::uint64_t magnitude =
+        negative ? 0u - static_cast<std::uint64_t>(integer) : static_cast<std::uint64_t>(integer);
+    return Extended(extended_backend::Exact(negative, magnitude, power2), ReprTag{});
+  }
+  // significand x 2^power2, for constants written as their 64 bits.
+  static constexpr Extended FromSignificand(std::uint64_t significand, int power2) {
+    return Extended(extended_backend::Exact(false, significand, power2), ReprTag{});
   }
   static Extended FromParts(ExtendedParts parts) {
     return Extended(extended_backend::FromParts(parts.negative, parts.biasedExponent,

@@ -19,11 +19,11 @@ namespace terrabrick::extended_backend {
 using Repr = long double;
 inline constexpr const char* kName = "x87 long double";
 
-constexpr Repr Exact(std::int64_t integer, int power2) {
-  Repr value = static_cast<Repr>(integer);
+constexpr Repr Exact(bool negative, std::uint64_t magnitude, int power2) {
+  Repr value = static_cast<Repr>(magnitude);  // exact: 64 significand bits
   for (; power2 > 0; --power2) value *= 2;
   for (; power2 < 0; ++power2) value /= 2;
-  return value;
+  return negative ? -value : value;
 }
 constexpr Repr FromInt32(std::int32_t value) { return value; }
 inline Repr FromSingle(float value) { return value; }

@@ -27,20 +27,19 @@ namespace terrabrick::extended_backend {
 using Repr = extFloat80_t;
 inline constexpr const char* kName = "SoftFloat extF80";
 
-constexpr Repr Exact(std::int64_t integer, int power2) {
+constexpr Repr Exact(bool negative, std::uint64_t magnitude, int power2) {
   Repr r{};
-  r.signExp = 0;
+  r.signExp = negative ? 0x8000 : 0;
   r.signif = 0;
-  if (integer == 0) return r;
-  const bool negative = integer < 0;
-  const std::uint64_t magnitude =
-      negative ? 0u - static_cast<std::uint64_t>(integer) : static_cast<std::uint64_t>(integer);
+  if (magnitude == 0) return r;
   const int shift = std::countl_zero(magnitude);
   r.signif = magnitude << shift;
   r.signExp = static_cast<std::uint16_t>((0x3FFF + 63 - shift + power2) | (negative ? 0x8000 : 0));
   return r;
 }
-constexpr Repr FromInt32(std::int32_t value) { return Exact(value, 0); }
+constexpr Repr FromInt32(std::int32_t value) {
+  return Exact(value < 0, value < 0 ? 0u - static_cast<std::uint64_t>(value) : value, 0);
+}
 // Normal singles inline (the generator converts one per step); zeros,
 // subnormals, infinities and NaNs through the library.
 inline Repr FromSingle(float value) {

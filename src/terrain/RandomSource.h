@@ -26,7 +26,6 @@ class RandomSource {
 
   // A signed seed enters with its bit pattern unchanged (-1 becomes 2^32 - 1).
   void SetSeed(std::int32_t seed) { seed_ = static_cast<std::uint32_t>(seed); }
-  void SetRandomSeed(std::uint32_t seed) { seed_ = seed; }
   std::uint32_t RandomSeed() const { return seed_; }
 
   // Advances the seed one step; returns it scaled into [0, 1), exactly.

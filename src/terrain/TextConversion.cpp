@@ -21,11 +21,11 @@ int HexValue(char c) {
 }
 
 [[noreturn]] void NotInteger(std::string_view text) {
-  throw TerrainError("'" + std::string(text) + "' is not a valid integer value");
+  throw Error("'" + std::string(text) + "' is not a valid integer value");
 }
 
 [[noreturn]] void NotFloat(std::string_view text) {
-  throw TerrainError("'" + std::string(text) + "' is not a valid floating point value");
+  throw Error("'" + std::string(text) + "' is not a valid floating point value");
 }
 
 }  // namespace

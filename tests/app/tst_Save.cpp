@@ -91,18 +91,18 @@ class SaveTest : public QObject {
     QVERIFY(world.errors.empty());
     QCOMPARE(Entries(dir), QStringList{"model.LGO"});
 
-    terrabrick::SaveSettings settings;
-    settings.params.steepness = 13;
-    settings.params.waterLevel = -4;
-    settings.params.sandWidth = 7;
-    settings.params.divisor = 0.5f;
-    settings.params.blockPosition = 2;
-    settings.Fill = false;
-    const QString direct = QDir::temp().filePath("terrabrick-direct.LGO");
+    terrabrick::Settings settings;
+    settings.params.SetSteepness(13);
+    settings.params.SetWaterLevel(-4);
+    settings.params.SetSandWidth(7);
+    settings.params.SetDivisor(0.5f);
+    settings.params.SetBlockPosition(2);
+    settings.fill = false;
+    QTemporaryDir other;
+    const QString direct = other.filePath("direct.LGO");
     terrabrick::SaveModel(form->Landscape().Grid(), settings, terrabrick::ModelFormat::Lgo,
                           direct.toStdString());
     const QByteArray expected = ReadAll(direct);
-    QFile::remove(direct);
     QVERIFY(expected.startsWith("B -16 -16 "));
     QCOMPARE(ReadAll(dir.filePath("model.LGO")), expected);
     QVERIFY(SameViews(form->Views(), *views));
@@ -166,7 +166,7 @@ class SaveTest : public QObject {
     // Written again directly under the same name, the file is the same.
     const QString direct = dir.filePath("direct/" + file);
     QVERIFY(QDir(dir.path()).mkdir("direct"));
-    terrabrick::SaveModel(form->Landscape().Grid(), terrabrick::SaveSettings{},
+    terrabrick::SaveModel(form->Landscape().Grid(), terrabrick::Settings{},
                           terrabrick::ModelFormat(format), direct.toStdString());
     QByteArray expected = ReadAll(direct);
     QVERIFY(!expected.isEmpty());

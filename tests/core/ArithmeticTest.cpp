@@ -14,7 +14,7 @@ template <typename F>
 std::string MessageOf(F f) {
   try {
     f();
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     return e.what();
   }
   return "no error";
@@ -73,8 +73,8 @@ TEST(Integers, OverflowAndTruncationFailInsteadOfWrapping) {
   EXPECT_EQ(MessageOf([] { TruncToInt32(X("1e30")); }), "Integer overflow");
 }
 
-TEST(TerrainError, ShownTextEndsWithAFullStop) {
-  EXPECT_EQ(TerrainError("Integer overflow").Shown(), "Integer overflow.");
+TEST(Error, ShownTextEndsWithAFullStop) {
+  EXPECT_EQ(Error("Integer overflow").Shown(), "Integer overflow.");
 }
 
 TEST(Integers, TruncationTowardZeroAtHalvesAndLimits) {

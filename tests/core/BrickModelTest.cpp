@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TestModel.h"
 #include "TestFiles.h"
 #include "export/BrickModel.h"
 #include "export/LgoWriter.h"
@@ -13,18 +14,13 @@ using namespace terrabrick;
 
 namespace {
 
-struct CollectSink : ElementSink {
-  std::vector<BrickElement> elements;
-  void Put(const BrickElement& element) override { elements.push_back(element); }
-
-  // "b0 p3 p4": kind and z of each element, in order.
-  std::string Stack() const {
-    std::string text;
-    for (const BrickElement& e : elements)
-      text += (text.empty() ? "" : " ") + std::string(e.brick ? "b" : "p") + std::to_string(e.z);
-    return text;
-  }
-};
+// "b0 p3 p4": kind and z of each element, in order.
+std::string Stack(const CollectSink& sink) {
+  std::string text;
+  for (const BrickElement& e : sink.elements)
+    text += (text.empty() ? "" : " ") + std::string(e.brick ? "b" : "p") + std::to_string(e.z);
+  return text;
+}
 
 std::string LgoLine(const BrickElement& element) {
   char line[kMaxLgoLine];
@@ -35,11 +31,8 @@ std::string LgoLine(const BrickElement& element) {
 // sampled corners), so that a cell of height -L has level L exactly.
 class LevelGrid : public ::testing::Test {
  protected:
-  LevelGrid() {
-    grid.at(50, 51) = -127.0f;
-    grid.at(61, 60) = 128.0f;
-  }
-  void SetLevel(int row, int column, int level) { grid.at(row, column) = static_cast<float>(-level); }
+  LevelGrid() { SetUnitRange(grid, 50, 51, 61, 60); }
+  void SetLevel(int row, int column, int level) { grid.at(row, column) = HeightForLevel(level); }
 
   CollectSink Build(const TerrainParams& params, bool Fill) {
     CollectSink sink;
@@ -77,7 +70,7 @@ TEST(StackColumn, FillOnAndOffForEachHeight) {
     for (bool Fill : {true, false}) {
       CollectSink sink;
       StackColumn(-3, 5, c.H, 0x123456, Fill, sink);
-      EXPECT_EQ(sink.Stack(), Fill ? c.filled : c.top) << "H " << c.H << " Fill " << Fill;
+      EXPECT_EQ(Stack(sink), Fill ? c.filled : c.top) << "H " << c.H << " Fill " << Fill;
       for (const BrickElement& e : sink.elements) {
         EXPECT_EQ(e.r, -3);
         EXPECT_EQ(e.s, 5);
@@ -90,7 +83,7 @@ TEST(StackColumn, FillOnAndOffForEachHeight) {
 TEST(StackColumn, TallestStackStopsAtTheIntegerLimit) {
   // The last plate's z + 1 leaves the 32-bit range: checked, not wrapped.
   CollectSink sink;
-  EXPECT_THROW(StackColumn(0, 0, 2147483647, 0, false, sink), TerrainError);
+  EXPECT_THROW(StackColumn(0, 0, 2147483647, 0, false, sink), Error);
 }
 
 TEST(FormatLgoLine, FieldsAndLineEnd) {
@@ -116,7 +109,7 @@ TEST_F(LevelGrid, PositionZeroWalksRow127FirstAndEndsAtColumn127InClassColour) {
   SetLevel(127, 0, 30);   // first column: grass, H = 30 / 7 = 4
   SetLevel(0, 127, 100);  // last column: rock, H = 14; no edge grey here
   TerrainParams params;
-  params.blockPosition = 0;
+  params.SetBlockPosition(0);
   const CollectSink sink = Build(params, true);
 
   // Every cell is sampled: one plate each, but 3 and 7 elements for the two
@@ -125,8 +118,8 @@ TEST_F(LevelGrid, PositionZeroWalksRow127FirstAndEndsAtColumn127InClassColour) {
   CollectSink first, last;
   first.elements.assign(sink.elements.begin(), sink.elements.begin() + 3);
   last.elements.assign(sink.elements.end() - 7, sink.elements.end());
-  EXPECT_EQ(first.Stack(), "b0 p3 p4");
-  EXPECT_EQ(last.Stack(), "b0 b3 b6 b9 p12 p13 p14");
+  EXPECT_EQ(Stack(first), "b0 p3 p4");
+  EXPECT_EQ(Stack(last), "b0 b3 b6 b9 p12 p13 p14");
   for (const BrickElement& e : first.elements) {
     EXPECT_EQ(e.r, -64);
     EXPECT_EQ(e.s, -64);
@@ -143,9 +136,9 @@ TEST_F(LevelGrid, PositionSevenWritesTheOneColumnOfRow127Column0) {
   SetLevel(127, 0, 30);
   SetLevel(0, 0, 100);  // neither this corner nor any other cell is sampled
   TerrainParams params;
-  params.blockPosition = 7;
+  params.SetBlockPosition(7);
   const CollectSink sink = Build(params, true);
-  EXPECT_EQ(sink.Stack(), "b0 p3 p4");
+  EXPECT_EQ(Stack(sink), "b0 p3 p4");
   for (const BrickElement& e : sink.elements) {
     EXPECT_EQ(e.r, 0);
     EXPECT_EQ(e.s, 0);
@@ -174,19 +167,19 @@ TEST_F(LevelGrid, StackHeightFromSteepnessAndWaterLevel) {
   for (const Case& c : cases) {
     SetLevel(127, 0, c.level);
     TerrainParams params;
-    params.blockPosition = 7;
-    params.waterLevel = c.waterLevel;
-    params.steepness = c.steepness;
+    params.SetBlockPosition(7);
+    params.SetWaterLevel(c.waterLevel);
+    params.SetSteepness(c.steepness);
     if (c.filled) {
-      EXPECT_EQ(Build(params, true).Stack(), c.filled) << c.level;
+      EXPECT_EQ(Stack(Build(params, true)), c.filled) << c.level;
     }
-    EXPECT_EQ(Build(params, false).Stack(), c.top) << c.level;
+    EXPECT_EQ(Stack(Build(params, false)), c.top) << c.level;
   }
   // Level 100 at steepness 16 with Fill: 33 bricks and plates 99 and 100.
   SetLevel(127, 0, 100);
   TerrainParams params;
-  params.blockPosition = 7;
-  params.steepness = 16;
+  params.SetBlockPosition(7);
+  params.SetSteepness(16);
   const CollectSink sink = Build(params, true);
   ASSERT_EQ(sink.elements.size(), 35u);
   EXPECT_EQ(sink.elements[32].z, 96);
@@ -200,7 +193,7 @@ TEST(BuildBrickModel, FlatFieldFailsBeforeAnyElement) {
   try {
     BuildBrickModel(flat, TerrainParams{}, true, sink);
     ADD_FAILURE() << "no error";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Invalid floating point operation");
   }
   EXPECT_TRUE(sink.elements.empty());
@@ -211,11 +204,11 @@ TEST(LgoFile, HoldsTheLineOfEveryElementInOrder) {
   terrain.Generate(5, true, 0.8f);
   ScratchFolder folder;
   for (bool Fill : {true, false}) {
-    SaveSettings settings;
-    settings.params.blockPosition = 1;
-    settings.params.steepness = 13;
-    settings.params.waterLevel = -40;
-    settings.Fill = Fill;
+    Settings settings;
+    settings.params.SetBlockPosition(1);
+    settings.params.SetSteepness(13);
+    settings.params.SetWaterLevel(-40);
+    settings.fill = Fill;
     SaveModel(terrain.Grid(), settings, ModelFormat::Lgo, folder / "model.lgo");
 
     CollectSink sink;

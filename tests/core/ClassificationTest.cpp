@@ -4,16 +4,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "TestModel.h"
 #include "display/Classification.h"
 
 using namespace terrabrick;
 
 namespace {
-
-// A range of 255 units makes a cell's level exactly -h (for whole h): handy
-// for choosing levels directly.
-constexpr HeightRange kUnitRange{-127.0f, 128.0f};
-float HeightForLevel(std::int32_t level) { return static_cast<float>(-level); }
 
 struct LevelCase {
   std::int32_t level;
@@ -41,7 +37,7 @@ TEST(CellLevel, FlatRangeFailsWithTheRunTimeMessages) {
   auto message = [](float h) {
     try {
       CellLevel(h, 0.5f, 0.5f, 1.0f);
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       return std::string(e.what());
     }
     return std::string("no error");
@@ -53,7 +49,7 @@ TEST(CellLevel, FlatRangeFailsWithTheRunTimeMessages) {
 
 TEST(CellLevel, QuotientBeyondThirtyTwoBitsFailsInsteadOfWrapping) {
   // A nearly flat grid far from zero.
-  EXPECT_THROW(CellLevel(1e6f, 1e6f, std::nextafter(1e6f, 2e6f), 0.1f), TerrainError);
+  EXPECT_THROW(CellLevel(1e6f, 1e6f, std::nextafter(1e6f, 2e6f), 0.1f), Error);
 }
 
 TEST(ClassifyCell, DefaultSettingsTable) {
@@ -69,7 +65,7 @@ TEST(ClassifyCell, DefaultSettingsTable) {
     EXPECT_EQ(cell.level, c.level);
     EXPECT_EQ(cell.terrainClass, c.cls) << c.level;
     EXPECT_EQ(cell.colour, c.colour) << c.level;
-    EXPECT_EQ(cell.SurfaceLevel, c.cls == TerrainClass::Water ? 1 : c.level);
+    EXPECT_EQ(cell.surfaceLevel, c.cls == TerrainClass::Water ? 1 : c.level);
   }
 }
 
@@ -107,11 +103,11 @@ TEST(ClassifyCell, IntegerStepsAreOverflowChecked) {
     try {
       ClassifyCell(HeightForLevel(10), kUnitRange, ws[0], ws[1], 1.0f);
       ADD_FAILURE() << "no overflow for W=" << ws[0] << " S=" << ws[1];
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_STREQ(e.what(), "Integer overflow");
     }
   }
   // Just inside the range the same water cell classifies.
-  EXPECT_EQ(ClassifyCell(HeightForLevel(10), kUnitRange, kMax - 200, 0, 1.0f).SurfaceLevel,
+  EXPECT_EQ(ClassifyCell(HeightForLevel(10), kUnitRange, kMax - 200, 0, 1.0f).surfaceLevel,
             kMax - 200);
 }

@@ -39,7 +39,7 @@ class CliTest : public ::testing::Test {
 
   // What the core writes for the same landscape and settings.
   // The file name matters: an LDraw file names itself.
-  static std::string CoreModel(const Terrain& terrain, const SaveSettings& settings,
+  static std::string CoreModel(const Terrain& terrain, const Settings& settings,
                                ModelFormat format = ModelFormat::Lgo,
                                const std::string& name = "core.lgo") {
     ScratchFolder other;
@@ -63,7 +63,7 @@ TEST_F(CliTest, SeedZeroWritesTheCoresModelTheSameEveryTime) {
   EXPECT_EQ(ReadFile(folder / "b.lgo"), lgo);
   Terrain terrain;
   terrain.Generate(0, false, 1.0f);
-  EXPECT_EQ(lgo, CoreModel(terrain, SaveSettings{}));
+  EXPECT_EQ(lgo, CoreModel(terrain, Settings{}));
 
   // 32 x 32 columns at positions -16 .. 15, every line ending in CR LF.
   EXPECT_EQ(lgo.rfind("B -16 -16 0 1 1 ", 0), 0u);
@@ -81,6 +81,20 @@ TEST_F(CliTest, SeedZeroWritesTheCoresModelTheSameEveryTime) {
   EXPECT_EQ(lgo.substr(lgo.size() - 2), "\r\n");
 }
 
+// The whole chain from seed to file against files checked in (regenerate
+// them with tests/golden/regenerate.sh only when a change of output is meant).
+TEST_F(CliTest, SeedZeroAtBlockPositionFiveMatchesTheGoldenFiles) {
+  const CliResult result = Run(
+      "--seed 0 --block-position 5 --lgo seed0.lgo --ldraw seed0.ldr --parts-csv seed0.csv "
+      "--bricklink-xml seed0.xml");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const char* name : {"seed0.lgo", "seed0.ldr", "seed0.csv", "seed0.xml"}) {
+    const std::string golden = ReadFile(std::string(TERRABRICK_GOLDEN "/") + name);
+    ASSERT_FALSE(golden.empty()) << name;
+    EXPECT_EQ(ReadFile(folder / name), golden) << name;
+  }
+}
+
 TEST_F(CliTest, EveryOptionReachesTheCore) {
   const CliResult result = Run(
       "--seed=-7 --smoothness 0.75 --addition --turns 5 --water-level -3 --sand-width 4 "
@@ -92,13 +106,13 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   Terrain terrain;
   terrain.Generate(-7, true, 0.75f);
   terrain.Turn();  // five turns are one
-  SaveSettings settings;
-  settings.params.waterLevel = -3;
-  settings.params.sandWidth = 4;
-  settings.params.divisor = 0.1f;  // raised to the least divisor
-  settings.params.steepness = 16;  // held within 1..16
-  settings.params.blockPosition = 3;
-  settings.Fill = false;
+  Settings settings;
+  settings.params.SetWaterLevel(-3);
+  settings.params.SetSandWidth(4);
+  settings.params.SetDivisor(0.1f);  // raised to the least divisor
+  settings.params.SetSteepness(16);  // held within 1..16
+  settings.params.SetBlockPosition(3);
+  settings.fill = false;
   EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
   settings.exactColours = true;
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));

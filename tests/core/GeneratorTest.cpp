@@ -112,7 +112,7 @@ TEST(Generator, SmoothnessMinusTwentyOverflowsInStageSeven) {
   try {
     terrain.Generate(0, false, -20.0f);
     FAIL() << "expected an overflow";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Floating point overflow");
     EXPECT_EQ(e.Shown(), "Floating point overflow.");
   }

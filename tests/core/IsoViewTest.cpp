@@ -3,6 +3,7 @@
 #include <climits>
 #include <vector>
 
+#include "TestModel.h"
 #include "display/IsoView.h"
 #include "display/Redraw.h"
 #include "terrain/Terrain.h"
@@ -32,8 +33,7 @@ struct RecordingCanvas {
 class IsoWalk : public ::testing::Test {
  protected:
   void SetUp() override {
-    grid.at(70, 70) = 128.0f;   // level -128
-    grid.at(71, 71) = -127.0f;  // level 127, rock grey 190
+    SetUnitRange(grid, 71, 71, 70, 70);  // levels 127 (rock grey 190) and -128
     grid.at(127, 0) = -30.0f;
     grid.at(127, 127) = -33.0f;
     grid.at(0, 0) = -36.0f;
@@ -41,7 +41,7 @@ class IsoWalk : public ::testing::Test {
   }
   RecordingCanvas Walk(int P) {
     TerrainParams params;
-    params.blockPosition = P;
+    params.SetBlockPosition(P);
     RecordingCanvas iso;
     MapImage map(kFace);
     DrawViews(grid, params, kFace, map, iso);
@@ -95,7 +95,7 @@ TEST_F(IsoWalk, BlockStepTable) {
   const HeightRange range = ScanHeightRange(grid);
   for (const auto& s : steps) {
     TerrainParams params;
-    params.blockPosition = s.P;
+    params.SetBlockPosition(s.P);
     int positions = 0;
     for (int i = 0; i < 128; ++i)
       for (int j = 0; j < 128; ++j)
@@ -185,7 +185,7 @@ TEST(RedrawViews, FlatGridFailsAtTheFirstCell) {
     try {
       RedrawViews(flat, TerrainParams{}, views);
       ADD_FAILURE() << "no error for a flat grid of " << g.height;
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_STREQ(e.what(), g.message);
     }
     for (int y = 0; y < 258; ++y) {
@@ -203,14 +203,14 @@ TEST(RedrawViews, ErrorInTheWalkKeepsWhatWasDrawn) {
   grid.at(0, 0) = 254.0f;
   grid.at(63, 10) = -1.0f;
   TerrainParams params;
-  params.waterLevel = 0;
-  params.sandWidth = INT32_MIN + 200;
-  params.blockPosition = 0;
+  params.SetWaterLevel(0);
+  params.SetSandWidth(INT32_MIN + 200);
+  params.SetBlockPosition(0);
   TerrainViews views(kFace);
   try {
     RedrawViews(grid, params, views);
     ADD_FAILURE() << "no overflow";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Integer overflow");
   }
   // Map: drawn up to and including (64, 10), untouched after it.
@@ -233,9 +233,9 @@ TEST(RedrawViews, RedrawClearsTheEarlierPicture) {
   Terrain terrain;
   terrain.Generate(42, true, 1.0f);
   TerrainParams fine;
-  fine.blockPosition = 0;
+  fine.SetBlockPosition(0);
   TerrainParams coarse;
-  coarse.blockPosition = 5;
+  coarse.SetBlockPosition(5);
   TerrainViews twice(kFace), once(kFace);
   RedrawViews(terrain.Grid(), fine, twice);
   RedrawViews(terrain.Grid(), coarse, twice);
@@ -244,13 +244,4 @@ TEST(RedrawViews, RedrawClearsTheEarlierPicture) {
   for (int y = 0; y < 258; ++y)
     for (int x = 0; x < 289; ++x) differing += twice.iso.Pixel(x, y) != once.iso.Pixel(x, y);
   EXPECT_EQ(differing, 0);
-}
-
-TEST(RedrawViews, RejectsABlockPositionOutsideTheScrollBar) {
-  TerrainViews views(kFace);
-  for (int P : {-1, 8}) {
-    TerrainParams params;
-    params.blockPosition = P;
-    EXPECT_THROW(RedrawViews(HeightGrid{}, params, views), std::out_of_range) << P;
-  }
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestFiles.h"
+#include "TestModel.h"
 #include "display/Classification.h"
 #include "export/LDrawPalette.h"
 #include "export/LDrawWriter.h"
@@ -28,36 +30,15 @@ std::string Line(const BrickElement& element, LDrawColourCode colour) {
   return std::string(out, FormatLDrawLine(element, colour, out));
 }
 
-class Collect : public ElementSink {
- public:
-  void Put(const BrickElement& element) override { elements.push_back(element); }
-  std::vector<BrickElement> elements;
-};
-
-// A scratch folder per test, removed afterwards.
 class LDrawFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("terrabrick-ldraw-" + std::string(::testing::UnitTest::GetInstance()
-                                                  ->current_test_info()
-                                                  ->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Save(const HeightGrid& grid, const SaveSettings& settings, ModelFormat format,
+  std::string Save(const HeightGrid& grid, const Settings& settings, ModelFormat format,
                    const std::string& name) {
-    const std::string path = (dir_ / name).string();
-    SaveModel(grid, settings, format, path);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    SaveModel(grid, settings, format, folder / name);
+    return ReadFile(folder / name);
   }
 
-  fs::path dir_;
+  ScratchFolder folder;
 };
 
 // Splits on CR LF; fails the test on a bare LF.
@@ -79,9 +60,6 @@ HeightGrid Landscape(std::int32_t seed) {
   GenerateHeights(grid, random, false, 1.0f, 1.0f);
   return grid;
 }
-
-// A range of 255 units makes a cell's level exactly -h, for choosing levels.
-constexpr HeightRange kUnitRange{-127.0f, 128.0f};
 
 }  // namespace
 
@@ -111,7 +89,7 @@ TEST(LDrawLine, PlacesBricksAndPlatesAtTheirTopFaces) {
 
 TEST(LDrawLine, CoordinateOverflowIsAnError) {
   const BrickElement high{0, 0, 300'000'000, true, 0};
-  EXPECT_THROW(Line(high, 0), TerrainError);
+  EXPECT_THROW(Line(high, 0), Error);
 }
 
 // The model seen from the top (+X right, +Z up the screen) shows the map
@@ -129,7 +107,7 @@ TEST(LDrawOrientation, TopViewShowsTheMapView) {
   for (const Corner& corner : corners) {
     HeightGrid grid;
     grid.at(corner.row, corner.column) = -1.0f;  // the one high cell, everything else sea
-    Collect model;
+    CollectSink model;
     BuildBrickModel(grid, TerrainParams{}, false, model);
     std::int32_t minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
     LDrawPosition top{0, 0, 0};
@@ -180,7 +158,7 @@ TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
   for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the cache
     for (const Band& band : bands) {
       for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
-        const CellClass cell = ClassifyCell(static_cast<float>(-level), kUnitRange, 1, 20, 1.0f);
+        const CellClass cell = ClassifyCell(HeightForLevel(level), kUnitRange, 1, 20, 1.0f);
         EXPECT_EQ(matcher.Nearest(cell.colour).code, band.code)
             << "level " << level << " colour " << std::hex << cell.colour;
       }
@@ -198,7 +176,7 @@ TEST(LDrawPalette, MatcherAgreesWithTheDirectSearchBeyondItsRoom) {
 
 TEST_F(LDrawFiles, HeaderNamesTheFileAndEveryLineEndsInCrLf) {
   const HeightGrid grid = Landscape(5);
-  const std::string text = Save(grid, SaveSettings{}, ModelFormat::LDraw, "island.ldr");
+  const std::string text = Save(grid, Settings{}, ModelFormat::LDraw, "island.ldr");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0 terrabrick landscape");
@@ -211,8 +189,8 @@ TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
   // Line for line, the LDraw model holds the LGO file's elements.
   const HeightGrid grid = Landscape(11);
   for (const bool fill : {true, false}) {
-    SaveSettings settings;
-    settings.Fill = fill;
+    Settings settings;
+    settings.fill = fill;
     settings.exactColours = true;
     const std::vector<std::string> lgo = Lines(Save(grid, settings, ModelFormat::Lgo, "m.lgo"));
     const std::vector<std::string> ldr = Lines(Save(grid, settings, ModelFormat::LDraw, "m.ldr"));
@@ -236,9 +214,9 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
   for (const int position : {0, 2, 5}) {
     for (const bool fill : {true, false}) {
       SCOPED_TRACE("position " + std::to_string(position) + (fill ? " fill" : " no fill"));
-      SaveSettings settings;
-      settings.params.blockPosition = position;
-      settings.Fill = fill;
+      Settings settings;
+      settings.params.SetBlockPosition(position);
+      settings.fill = fill;
       // (part, LDraw code) -> count, from the model file
       std::map<std::pair<std::string, std::int32_t>, std::uint64_t> model;
       std::uint64_t modelTotal = 0;

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "TestModel.h"
 #include "display/MapView.h"
 #include "display/Redraw.h"
 #include "terrain/Terrain.h"
@@ -27,8 +28,7 @@ TEST(GreyColour, ClampsBelowZeroAndAbove255) {
 TEST(MapView, RowsRunLeftToRightColumnsTopToBottom) {
   // Range -127 .. 128 is 255 wide, so a cell's grey is simply -h.
   HeightGrid grid;
-  grid.at(60, 60) = -127.0f;
-  grid.at(61, 61) = 128.0f;
+  SetUnitRange(grid, 60, 60, 61, 61);
   grid.at(0, 127) = -100.0f;
   grid.at(127, 0) = -50.0f;
   grid.at(3, 5) = -7.5f;
@@ -57,10 +57,10 @@ TEST(MapView, IgnoresWaterSandDivisorAndBlockStep) {
   RedrawViews(terrain.Grid(), TerrainParams{}, reference);
 
   TerrainParams other;
-  other.waterLevel = -30;
-  other.sandWidth = 3;
-  other.divisor = 0.4f;
-  other.blockPosition = 0;
+  other.SetWaterLevel(-30);
+  other.SetSandWidth(3);
+  other.SetDivisor(0.4f);
+  other.SetBlockPosition(0);
   TerrainViews changed(kFace);
   RedrawViews(terrain.Grid(), other, changed);
   for (int y = 0; y < MapImage::kHeight; ++y)

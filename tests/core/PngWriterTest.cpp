@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "export/PngWriter.h"
 #include "terrain/Arithmetic.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 class PngWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("terrabrick-png-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Reads a PNG back as 8-bit RGB bytes; empty when libpng rejects it.
   static std::vector<png_byte> ReadRgb(const fs::path& path, int& width, int& height) {
@@ -36,7 +32,8 @@ class PngWriterTest : public ::testing::Test {
     return bytes;
   }
 
-  fs::path dir;
+  ScratchFolder folder;
+  const fs::path& dir = folder.Path();
 };
 
 // A pseudo-random picture that deflate cannot shrink much.
@@ -86,7 +83,7 @@ TEST_F(PngWriterTest, LargePictureRoundTrips) {
 
 TEST_F(PngWriterTest, FailureLeavesAnExistingFileAlone) {
   const fs::path missing = dir / "no-such-folder" / "map.png";
-  EXPECT_THROW(WritePng(missing.string(), Noise()), TerrainError);
+  EXPECT_THROW(WritePng(missing.string(), Noise()), Error);
   EXPECT_FALSE(fs::exists(missing));
 
   // A write that fails while libpng is streaming surfaces SafeFile's message.
@@ -94,7 +91,7 @@ TEST_F(PngWriterTest, FailureLeavesAnExistingFileAlone) {
     try {
       WritePng("/dev/full", Noise());
       ADD_FAILURE() << "writing to /dev/full succeeded";
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("Cannot write file"), std::string::npos) << e.what();
     }
   }

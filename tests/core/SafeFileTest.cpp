@@ -34,7 +34,7 @@ class SafeFileTest : public ::testing::Test {
   SafeFileTest() { landscape.Generate(0, false, 1.0f); }
 
   void Save(const std::string& path, SaveProgress* progress = nullptr) {
-    SaveModel(landscape.Grid(), SaveSettings{}, ModelFormat::Lgo, path, progress);
+    SaveModel(landscape.Grid(), Settings{}, ModelFormat::Lgo, path, progress);
   }
   // The bytes a save of the landscape writes, for comparison.
   std::string Expected() {
@@ -65,9 +65,9 @@ TEST_F(SafeFileTest, FailedOrCancelledSaveLeavesTheOldFileAndNoTemporaryFile) {
       {"flat field",
        [&](const std::string& p) {
          try {
-           SaveModel(flat, SaveSettings{}, ModelFormat::Lgo, p);
+           SaveModel(flat, Settings{}, ModelFormat::Lgo, p);
            ADD_FAILURE() << "no error";
-         } catch (const TerrainError& e) {
+         } catch (const Error& e) {
            EXPECT_STREQ(e.what(), "Invalid floating point operation");
          }
        }},
@@ -92,7 +92,7 @@ TEST_F(SafeFileTest, FolderThatDoesNotExistFailsWithTheName) {
   try {
     Save(path);
     ADD_FAILURE() << "no error";
-  } catch (const TerrainError& e) {
+  } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
   }
   EXPECT_TRUE(folder.Names().empty());
@@ -103,7 +103,7 @@ TEST_F(SafeFileTest, UnwritableFolderKeepsTheOldFile) {
   const std::string path = folder / "model.lgo";
   WriteFile(path, kOld);
   fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(Save(path), TerrainError);
+  EXPECT_THROW(Save(path), Error);
   EXPECT_EQ(ReadFile(path), kOld);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"model.lgo"});
 }

@@ -33,7 +33,7 @@ TEST(TextToInt, RejectedFormsNameTheText) {
     try {
       TextToInt(text);
       ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid integer value");
     }
   }
@@ -59,7 +59,7 @@ TEST(TextToFloat, RejectedFormsNameTheText) {
     try {
       TextToFloat(text, separator);
       ADD_FAILURE() << "accepted '" << text << "'";
-    } catch (const TerrainError& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.what(), "'" + std::string(text) + "' is not a valid floating point value");
     }
   }
@@ -106,7 +106,7 @@ TEST(TextToFloat, ExtremesAndLongTexts) {
   EXPECT_TRUE(SameBits(X("3.6452e-4951"), Extended::FromParts({false, 0, 1})));
   EXPECT_TRUE(SameBits(X("1.18973149535723176502e4932"),
                        Extended::FromParts({false, 0x7FFE, 0xFFFFFFFFFFFFFFFFu})));
-  EXPECT_THROW(X("1.18973149535723176509e4932"), TerrainError);
+  EXPECT_THROW(X("1.18973149535723176509e4932"), Error);
   EXPECT_TRUE(SameBits(X("-0"), Extended::FromParts({true, 0, 0})));
   // Digits far beyond those that can matter still decide a tie: 1 + 2^-64
   // (halfway between 1 and the next extended) rounds to even, anything

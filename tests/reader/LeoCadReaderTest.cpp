@@ -20,6 +20,8 @@
 #include <tuple>
 #include <vector>
 
+#include "TestFiles.h"
+#include "TestModel.h"
 #include "export/LDrawPalette.h"
 #include "export/LDrawWriter.h"
 #include "export/ModelExport.h"
@@ -37,13 +39,6 @@ bool OnPath(const std::string& program) {
   for (std::string dir; std::getline(dirs, dir, ':');)
     if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
   return false;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The text between the next open and close after from; moves from past it.
@@ -64,12 +59,6 @@ std::vector<double> Numbers(const std::string& text) {
   return values;
 }
 
-class Collect : public ElementSink {
- public:
-  void Put(const BrickElement& element) override { elements.push_back(element); }
-  std::vector<BrickElement> elements;
-};
-
 // One placed part as LeoCAD reports it: geometry, colour name, position in
 // LeoCAD's axes (z up: LDraw x, z, -y).
 using Placed = std::tuple<std::string, std::string, long, long, long>;
@@ -85,22 +74,21 @@ std::string UnderscoreName(const char* name) {
 TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   if (!OnPath("leocad") || !OnPath("xvfb-run")) GTEST_SKIP() << "leocad or xvfb-run not installed";
 
-  const fs::path dir = fs::temp_directory_path() / ("terrabrick-leocad-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const ScratchFolder folder;
+  const fs::path& dir = folder.Path();
 
   // A landscape of sea, sand, grass and rock, 8 x 8 columns, every element.
   HeightGrid grid;
   RandomSource random;
   random.SetSeed(7);
   GenerateHeights(grid, random, false, 2.0f, 1.0f);
-  SaveSettings settings;
-  settings.params.blockPosition = 4;
-  settings.params.steepness = 14;
+  Settings settings;
+  settings.params.SetBlockPosition(4);
+  settings.params.SetSteepness(14);
   SaveModel(grid, settings, ModelFormat::LDraw, (dir / "model.ldr").string());
 
-  Collect model;
-  BuildBrickModel(grid, settings.params, settings.Fill, model);
+  CollectSink model;
+  BuildBrickModel(grid, settings.params, settings.fill, model);
   LDrawColourMatcher matcher;
   std::vector<Placed> written;
   std::map<std::string, std::uint32_t> colourOf;  // LDConfig name -> 0xRRGGBB
@@ -115,9 +103,9 @@ TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
 
   const std::string command = "cd '" + dir.string() + "' && timeout 300 xvfb-run -a leocad -l '" +
                               TERRABRICK_LDRAW_LIBRARY + "' model.ldr -dae out.dae > leocad.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir / "leocad.log");
-  const std::string dae = ReadAll(dir / "out.dae");
-  ASSERT_FALSE(dae.empty()) << ReadAll(dir / "leocad.log");
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "leocad.log");
+  const std::string dae = ReadFile(dir / "out.dae");
+  ASSERT_FALSE(dae.empty()) << ReadFile(dir / "leocad.log");
 
   // Our parts, not stand-ins: a 20 LDU square body of the right height and a
   // stud 4 LDU above the top face.
