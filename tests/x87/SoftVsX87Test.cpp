@@ -192,7 +192,7 @@ TEST(SoftVsX87, ConversionsInAreExact) {
     const auto i = static_cast<std::int32_t>(bits);
     EXPECT_EQ(FromNative(static_cast<long double>(i)).signif, soft::FromInt32(i).signif);
     EXPECT_EQ(FromNative(static_cast<long double>(i)).signExp, soft::FromInt32(i).signExp);
-    EXPECT_EQ(FromNative(static_cast<long double>(bits)).signif, soft::Exact(bits, 0).signif);
+    EXPECT_EQ(FromNative(static_cast<long double>(bits)).signif, soft::Exact(false, bits, 0).signif);
     const float f = std::bit_cast<float>(bits);
     if (f != f) continue;  // NaN payloads aside
     EXPECT_EQ(FromNative(f).signif, soft::FromSingle(f).signif);
