@@ -15,13 +15,7 @@ using namespace terrabrick;
 // and the smallest subnormal), against 250-digit powers rounded exactly
 // (scripts/arith_oracles.py).
 TEST(PowerOfHalf, MatchesTheHighPrecisionOracle) {
-  std::ifstream file(TERRABRICK_TEST_DATA "/power_of_half.tsv");
-  ASSERT_TRUE(file);
-  std::string line;
-  int checked = 0;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
+  const int checked = ForEachReferenceRow(TERRABRICK_TEST_DATA "/power_of_half.tsv", [](std::istream& fields) {
     std::string bitsText, signExponentText, significandText;
     int halvings;
     fields >> bitsText >> halvings >> signExponentText >> significandText;
@@ -32,8 +26,7 @@ TEST(PowerOfHalf, MatchesTheHighPrecisionOracle) {
     EXPECT_EQ(p.biasedExponent | (p.negative ? 0x8000 : 0), std::stoul(signExponentText, nullptr, 16))
         << bitsText << " / 2^" << halvings;
     EXPECT_EQ(p.significand, std::stoull(significandText, nullptr, 16)) << bitsText << " / 2^" << halvings;
-    ++checked;
-  }
+  });
   EXPECT_GT(checked, 800);
 }
 

@@ -3,7 +3,10 @@
 // correctly rounded reading on every build, so no test leans on long double.
 
 #include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <sstream>
+#include <string>
 
 #include "terrain/Extended.h"
 #include "terrain/TextConversion.h"
@@ -15,6 +18,24 @@ inline terrabrick::Extended XNaN() {
 }
 inline terrabrick::Extended XInfinity() {
   return terrabrick::Extended::FromParts({false, 0x7FFF, 0x8000000000000000u});
+}
+
+// Calls row(fields) for each data line of a reference file from
+// scripts/arith_oracles.py (lines starting with # are comments); returns
+// how many there were, -1 if the file is missing.
+template <typename Row>
+int ForEachReferenceRow(const std::string& path, Row row) {
+  std::ifstream file(path);
+  if (!file) return -1;
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    row(fields);
+    ++rows;
+  }
+  return rows;
 }
 
 namespace terrabrick {

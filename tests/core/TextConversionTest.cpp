@@ -85,19 +85,11 @@ bool SameBits(Extended a, Extended b) {
 // neighbouring extended and neighbouring single values, against values
 // rounded with exact rational arithmetic (scripts/arith_oracles.py).
 TEST(TextToFloat, RoundsMidpointsAndNeighboursExactly) {
-  std::ifstream file(TERRABRICK_TEST_DATA "/decimal_texts.tsv");
-  ASSERT_TRUE(file);
-  std::string line;
-  int checked = 0;
-  while (std::getline(file, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
+  const int checked = ForEachReferenceRow(TERRABRICK_TEST_DATA "/decimal_texts.tsv", [](std::istream& fields) {
     std::string text, se, sig;
     fields >> text >> se >> sig;
-    const Extended value = TextToFloat(text, '.');
-    EXPECT_TRUE(SameBits(value, FromHexParts(se, sig))) << text.substr(0, 80);
-    ++checked;
-  }
+    EXPECT_TRUE(SameBits(TextToFloat(text, '.'), FromHexParts(se, sig))) << text.substr(0, 80);
+  });
   EXPECT_GT(checked, 600);
 }
 
