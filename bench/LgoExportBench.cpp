@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "export/LgoWriter.h"
+#include "HeaviestSave.h"
 #include "export/ModelExport.h"
 #include "terrain/Terrain.h"
 
@@ -27,20 +28,6 @@ namespace {
 // Of seeds 0..2999 at smoothness 1 without Addition, the one with the most lines.
 constexpr std::int32_t kHeaviestSeed = 2747;
 constexpr std::size_t kBlock = 1 << 20;
-
-std::string BenchPath(const char* name) {
-  const char* folder = std::getenv("TERRABRICK_BENCH_DIR");
-  return (std::filesystem::path(folder && *folder ? folder : "/tmp") / name).string();
-}
-
-Settings HeaviestSettings() {
-  Settings settings;
-  settings.params.SetBlockPosition(0);
-  settings.params.SetDivisor(0.1f);
-  settings.params.SetSteepness(16);
-  settings.fill = true;
-  return settings;
-}
 
 struct ByteCounter : ElementSink {
   std::size_t bytes = 0;
@@ -54,12 +41,6 @@ std::size_t HeaviestModelBytes(const Terrain& terrain) {
   ByteCounter counter;
   BuildBrickModel(terrain.Grid(), HeaviestSettings().params, true, counter);
   return counter.bytes;
-}
-
-double PeakRssMiB() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_LgoExportHeaviest(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // appears only once the save has taken longer than the given delay; Cancel
 // makes the next step throw SaveCancelled, which leaves no file behind.
 
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include "export/SaveProgress.h"
@@ -14,4 +15,5 @@ class SaveProgressDialog : public terrabrick::SaveProgress {
 
  private:
   QProgressDialog dialog_;
+  QElapsedTimer started_;
 };

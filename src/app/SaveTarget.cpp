@@ -32,10 +32,14 @@ QString SuffixForFilter(const QString& filter) {
 
 SaveTarget ResolveSaveTarget(const SaveChoice& choice) {
   const QString suffix = QFileInfo(choice.path).suffix();
-  for (const ModelFormatRow& row : terrabrick::ModelFormats())
-    if (suffix.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0)
-      return {choice.path, row.format};
+  const auto hasSuffix = [&suffix](const ModelFormatRow& row) {
+    return suffix.compare(QLatin1String(row.extension), Qt::CaseInsensitive) == 0;
+  };
+  // Several formats share an extension: the chosen filter decides among them.
   const ModelFormatRow& row = RowOfFilter(choice.filter);
+  if (hasSuffix(row)) return {choice.path, row.format};
+  for (const ModelFormatRow& other : terrabrick::ModelFormats())
+    if (hasSuffix(other)) return {choice.path, other.format};
   if (suffix.isEmpty()) return {choice.path + u'.' + QLatin1String(row.extension), row.format};
   return {choice.path, row.format};
 }

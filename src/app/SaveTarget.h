@@ -1,7 +1,8 @@
 #pragma once
 // The save dialog's filters and how a chosen name and filter become the file
-// written: a known extension decides the format, otherwise the filter does,
-// and a name without an extension receives the filter's.
+// written: a known extension decides the format (the chosen filter, among
+// those that share it), otherwise the filter does, and a name without an
+// extension receives the filter's.
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
+#include "export/TargetPath.h"
 #include "terrain/Arithmetic.h"
 #include "terrain/TextConversion.h"
 
@@ -46,15 +48,28 @@ std::string OneDecimal(Extended value) {
   return text;
 }
 
-void AddOutput(CliOptions& o, OutputKind kind, ModelFormat format, std::string_view path) {
-  if (path.empty()) throw UsageError("an output file name must not be empty");
-  o.outputs.push_back({kind, format, std::string(path)});
+void AddOutput(CliOptions& o, OutputKind kind, ModelFormat format, std::string_view option,
+               std::string_view path) {
+  if (path.empty()) throw UsageError(std::string(option) + ": an output file name must not be empty");
+  o.outputs.push_back({kind, format, std::string(path), std::string(option)});
+}
+
+// Two options writing one file would each replace the other's work. Judged by
+// the file itself, so that a second name or a link counts too.
+void RequireDistinctOutputs(const std::vector<CliOutput>& outputs) {
+  std::vector<std::optional<TargetId>> ids;
+  for (const CliOutput& output : outputs) ids.push_back(IdentifyTarget(output.path));
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j)
+      if (ids[j] && ids[j] == ids[k])
+        throw UsageError(outputs[j].option + " '" + outputs[j].path + "' and " + outputs[k].option +
+                         " '" + outputs[k].path + "' name the same file");
 }
 
 // A picture or the heights; a template so that each stays one line of the table.
 template <OutputKind kind>
-void AddFile(CliOptions& o, std::string_view, std::string_view path) {
-  AddOutput(o, kind, ModelFormat::Lgo, path);
+void AddFile(CliOptions& o, std::string_view option, std::string_view path) {
+  AddOutput(o, kind, ModelFormat::Lgo, option, path);
 }
 
 using P = TerrainParams;
@@ -89,7 +104,12 @@ constexpr OptionEntry kOptions[] = {
      [] { return Default(P::kStartSandWidth); }},
     {"--divisor", "X", "flattening divisor, ",
      [](CliOptions& o, std::string_view n, std::string_view v) {
-       o.settings.params.SetDivisor(FloatValue(n, v));
+       // Beyond the single range is as unusable as beyond the extended one.
+       try {
+         o.settings.params.SetDivisor(FloatValue(n, v));
+       } catch (const Error& e) {
+         throw UsageError(std::string(n) + ": " + e.what());
+       }
      },
      [] {
        return "raised to " + OneDecimal(P::kMinDivisor) + " when below" +
@@ -127,6 +147,8 @@ constexpr OptionEntry kOptions[] = {
 
 // ...and after them.
 constexpr OptionEntry kLastOptions[] = {
+    {"--build-ready", "", "--ldraw, --parts-csv, --bricklink-xml: the build-ready model",
+     [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
     {"--help", "", "show this help and exit",
@@ -147,7 +169,7 @@ const OptionEntry* FindOption(std::string_view name) {
 
 const ModelFormatRow* FindModelOption(std::string_view name) {
   for (const ModelFormatRow& row : ModelFormats())
-    if (row.cliOption == name) return &row;
+    if (row.cliOption != nullptr && row.cliOption == name) return &row;
   return nullptr;
 }
 
@@ -189,10 +211,14 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
       value = args[++i];
     }
     if (model)
-      AddOutput(options, OutputKind::Model, model->format, value);
+      AddOutput(options, OutputKind::Model, model->format, name, value);
     else
       entry->apply(options, name, value);
   }
+  if (options.buildReady)
+    for (CliOutput& output : options.outputs)
+      if (output.kind == OutputKind::Model) output.format = BuildReadyFormat(output.format);
+  RequireDistinctOutputs(options.outputs);
   return options;
 }
 
@@ -202,7 +228,7 @@ std::string UsageText() {
       "Generates a fractal landscape and writes it as files.\n\n";
   for (const OptionEntry& entry : kOptions) text += HelpLine(entry);
   for (const ModelFormatRow& row : ModelFormats())
-    text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
+    if (row.cliOption != nullptr) text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
   for (const OptionEntry& entry : kLastOptions) text += HelpLine(entry);
   text +=
       "\nExit status: 0 on success, 1 when the run fails (the error is printed on\n"

@@ -30,6 +30,7 @@ struct CliOutput {
   OutputKind kind;
   ModelFormat format;  // for OutputKind::Model
   std::string path;
+  std::string option;  // as given, for messages
 };
 
 struct CliOptions {
@@ -39,13 +40,14 @@ struct CliOptions {
   Settings settings;
   bool generate = true;
   int turns = 0;  // quarter turns after generating, 0 or more
+  bool buildReady = false;  // the model outputs describe the build-ready model
   std::vector<CliOutput> outputs;  // in the order given
   bool help = false;
   bool version = false;
 };
 
 // Reads the arguments after the program name. Throws UsageError for bad
-// usage and Error for a divisor beyond the single range.
+// usage, including two outputs that name the same file.
 CliOptions ParseCliOptions(const std::vector<std::string_view>& args);
 
 // The --help text, one line per option.

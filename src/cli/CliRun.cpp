@@ -1,12 +1,15 @@
 #include "CliRun.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <ostream>
 
 #include "display/Redraw.h"
 #include "export/HeightsFile.h"
 #include "export/PngWriter.h"
-#include "export/SafeFile.h"
+#include "export/SaveGroup.h"
+#include "terrain/ShownText.h"
 #include "terrain/Terrain.h"
 #include "terrain/TextConversion.h"
 
@@ -63,40 +66,55 @@ void RunCli(const CliOptions& options) {
 
   // Every file is opened before any is written, and none is put in place
   // before all are written: a failure anywhere leaves every target as it was.
-  std::vector<std::unique_ptr<SafeFile>> files;
-  for (const CliOutput& output : options.outputs)
-    files.push_back(std::make_unique<SafeFile>(output.path));
+  SaveGroup group;
+  std::vector<SafeFile*> files;
+  for (const CliOutput& output : options.outputs) files.push_back(&group.Open(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
     WriteOutput(options.outputs[k], settings, terrain->Grid(), views.get(), *files[k]);
-  for (const auto& file : files) file->Commit();
+  group.Commit();
 }
+
+namespace {
+
+// Every error is one line of plain text, whatever the user typed into it.
+void ShowError(std::ostream& err, std::string_view message) {
+  err << EscapeControls(message) << "\n";
+}
+
+// --help and --version: a text that cannot be written is a failed run.
+int PrintText(std::ostream& out, std::ostream& err, std::string_view text) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return 0;
+  const int error = errno;
+  ShowError(err, std::string("terrabrick-cli: write error") +
+                     (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return 1;
+}
+
+}  // namespace
 
 int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
   CliOptions options;
   try {
     options = ParseCliOptions(args);
   } catch (const UsageError& e) {
-    err << "terrabrick-cli: " << e.what() << "\nTry 'terrabrick-cli --help' for more information.\n";
+    ShowError(err, std::string("terrabrick-cli: ") + e.what());
+    err << "Try 'terrabrick-cli --help' for more information.\n";
     return 2;
   } catch (const Error& e) {
-    err << e.Shown() << "\n";
+    ShowError(err, e.Shown());
     return 1;
   }
-  if (options.help) {
-    out << UsageText();
-    return 0;
-  }
-  if (options.version) {
-    out << "terrabrick-cli " << TERRABRICK_VERSION << "\n";
-    return 0;
-  }
+  if (options.help) return PrintText(out, err, UsageText());
+  if (options.version) return PrintText(out, err, "terrabrick-cli " TERRABRICK_VERSION "\n");
   try {
     RunCli(options);
   } catch (const Error& e) {
-    err << e.Shown() << "\n";
+    ShowError(err, e.Shown());
     return 1;
   } catch (const std::exception& e) {  // out of memory and the like
-    err << e.what() << "\n";
+    ShowError(err, e.what());
     return 1;
   }
   return 0;

@@ -35,6 +35,22 @@ class ElementSink {
  public:
   virtual ~ElementSink() = default;
   virtual void Put(const BrickElement& element) = 0;
+  // `count` equal elements, each on top of the one before, from `first` up.
+  // One by one unless the sink only counts and takes them at once.
+  virtual void PutStack(const BrickElement& first, std::int32_t count);
+};
+
+// Where the build of a model stands: told between the parts of a tall
+// column, so that even one column of millions of elements shows progress and
+// can be cancelled.
+struct RowProgress {
+  SaveProgress* progress = nullptr;
+  int done = 0;  // rows finished
+  int total = 0;
+
+  void Tell() const {
+    if (progress) progress->Step(done, total);
+  }
 };
 
 // The sampled columns along one side: 128 / step, and the half count e.
@@ -52,15 +68,25 @@ struct BlockSampling {
   int WalkPosition(std::int32_t rs) const { return (rs + e) * step; }
 };
 
-// Places one column, stackHeight + 1 plate units tall. With Fill every element
-// is put, bottom to top; without it only the topmost brick (if any) and the
-// top plate.
+// The column at (r, s): its stack height (negative: no column) and colour.
+struct SampledColumn {
+  std::int32_t stackHeight;
+  Colour colour;
+};
+SampledColumn SampleColumn(const HeightGrid& grid, const TerrainParams& params, HeightRange range,
+                           const BlockSampling& sampling, std::int32_t r, std::int32_t s);
+
+// Places one column, stackHeight + 1 plate units tall: stackHeight / 3
+// bricks and then stackHeight % 3 + 1 plates. With Fill every element is put,
+// bottom to top; without it only the topmost brick (if any) and the top
+// plate. The work is the same for any height unless every element is put.
 void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colour colour,
-                 bool Fill, ElementSink& sink);
+                 bool Fill, ElementSink& sink, const RowProgress& at = {});
 
 // The whole model in file order: r ascending outside, s ascending inside.
 // Scans the height range first; a flat grid fails at the first cell. The
-// progress, if any, hears of each finished row of columns.
+// progress, if any, hears of each finished row of columns and of the parts of
+// tall columns.
 void BuildBrickModel(const HeightGrid& grid, const TerrainParams& params, bool Fill,
                      ElementSink& sink, SaveProgress* progress = nullptr);
 

@@ -32,10 +32,18 @@ class PlanSink {
   virtual void EndLayer(std::int32_t z) = 0;
 };
 
+// What a plan came to: parts, pieces (sets of parts held together, a part
+// joined to another when it sits directly on it) and layers.
+struct PlanCounts {
+  std::uint64_t parts = 0;
+  std::uint64_t pieces = 0;
+  std::uint64_t layers = 0;
+};
+
 // Plans the build-ready model of the grid at these settings (always filled)
 // and hands it to the sink, layer by layer, bottom to top. Fails as the 1 x 1
 // model does (a flat grid, overflow); the progress hears of each layer.
-void PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
-                    SaveProgress* progress = nullptr);
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
+                          SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

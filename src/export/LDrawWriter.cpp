@@ -1,5 +1,8 @@
 #include "export/LDrawWriter.h"
 
+#include <charconv>
+#include <string>
+
 #include "export/LineText.h"
 #include "terrain/Arithmetic.h"
 
@@ -19,8 +22,13 @@ char* AppendColour(char* out, LDrawColourCode colour) {
   return out;
 }
 
-// A file name goes into a header line: a line break in it would end the line.
-bool BreaksLine(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+// Texts go into header lines: a line break in one would end its line.
+std::string OnOneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+  return line;
+}
 }  // namespace
 
 LDrawColourCode DirectColour(Colour colour) {
@@ -34,7 +42,7 @@ LDrawPosition PlaceInLDraw(const BrickElement& element) {
 }
 
 std::string_view LDrawPartId(const BrickElement& element) {
-  return kPartKinds[element.Kind()].id;
+  return kPartKinds[element.Kind()].LDrawId();
 }
 
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out) {
@@ -54,27 +62,28 @@ std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour,
   return static_cast<std::size_t>(p - out);
 }
 
-void WriteLDrawHeader(SafeFile& file, std::string_view fileName) {
+void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings& settings) {
+  const TerrainParams& params = settings.params;
+  char divisor[32];
+  char* divisorEnd = std::to_chars(divisor, divisor + sizeof divisor, params.Divisor()).ptr;
   file.Write("0 terrabrick landscape");
   file.Write(kLineEnd);
-  file.Write("0 Name: ");
-  while (!fileName.empty()) {
-    std::size_t plain = 0;
-    while (plain < fileName.size() && !BreaksLine(fileName[plain])) ++plain;
-    file.Write(fileName.substr(0, plain));
-    if (plain == fileName.size()) break;
-    file.Write("_");
-    fileName.remove_prefix(plain + 1);
-  }
+  file.Write("0 Name: " + OnOneLine(fileName));
   file.Write(kLineEnd);
-  file.Write("0 Author: terrabrick");
+  file.Write("0 // seed \"" + OnOneLine(settings.seedText) + "\", smoothness \"" +
+             OnOneLine(settings.smoothnessText) + "\", Addition " + (settings.addition ? "on" : "off") +
+             ", quarter turns " + std::to_string(settings.quarterTurns) + ", water level " +
+             std::to_string(params.WaterLevel()) + ", sand width " + std::to_string(params.SandWidth()) +
+             ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) +
+             ", steepness " + std::to_string(params.Steepness()) + ", block position " +
+             std::to_string(params.BlockPosition()) + ", Fill " + (settings.fill ? "on" : "off"));
   file.Write(kLineEnd);
 }
 
 void LDrawSink::Put(const BrickElement& element) {
   const LDrawColourCode colour = exactColours_
                                      ? DirectColour(element.colour)
-                                     : static_cast<LDrawColourCode>(matcher_.Nearest(element.colour).code);
+                                     : static_cast<LDrawColourCode>(matcher_.Nearest(element.colour, element.Kind()).code);
   char line[kMaxLDrawLine];
   file_.Write(std::string_view(line, FormatLDrawLine(element, colour, line)));
 }

@@ -11,6 +11,7 @@
 #include "export/BrickModel.h"
 #include "export/LDrawPalette.h"
 #include "export/SafeFile.h"
+#include "export/Settings.h"
 
 namespace terrabrick {
 
@@ -29,8 +30,8 @@ struct LDrawPosition {
 // Where the element's origin stands, in LDU; fails on integer overflow.
 LDrawPosition PlaceInLDraw(const BrickElement& element);
 
-// The element's part number ("3005" for a brick, "3024" for a plate); its
-// part file is this with ".dat".
+// The element's LDraw part number ("3005" for a brick, "3024" for a plate);
+// its part file is this with ".dat".
 std::string_view LDrawPartId(const BrickElement& element);
 
 // Formats "1 <colour> x y z 1 0 0 0 1 0 0 0 1 <part>" and CR LF into out
@@ -38,8 +39,10 @@ std::string_view LDrawPartId(const BrickElement& element);
 inline constexpr std::size_t kMaxLDrawLine = 96;
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out);
 
-// The title, "0 Name: <fileName>" and "0 Author: terrabrick".
-void WriteLDrawHeader(SafeFile& file, std::string_view fileName);
+// The title, "0 Name: <fileName>" and a comment with everything that makes
+// the model again: seed text, smoothness, Addition, quarter turns, water
+// level, sand width, divisor, steepness, block position and Fill.
+void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings& settings);
 
 class LDrawSink : public ElementSink {
  public:

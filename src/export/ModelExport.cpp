@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "export/BrickModel.h"
+#include "export/BuildReadyLDraw.h"
 #include "export/LDrawWriter.h"
 #include "export/LgoWriter.h"
 #include "export/PartsList.h"
@@ -26,7 +27,7 @@ void WriteLgo(const HeightGrid& grid, const Settings& settings, SafeFile& file,
 
 void WriteLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                 SaveProgress* progress) {
-  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string());
+  WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string(), settings);
   LDrawSink sink(file, settings.exactColours);
   Build(grid, settings, sink, progress);
 }
@@ -40,6 +41,23 @@ void WriteParts(const HeightGrid& grid, const Settings& settings, SafeFile& file
   WriteList(file, counts);
 }
 
+void WriteBuildReady(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+                     SaveProgress* progress) {
+  WriteBuildReadyLDraw(grid, settings, file,
+                       std::filesystem::path(file.Path()).filename().string(), progress);
+}
+
+// A parts list of the build-ready model: what a builder buys.
+template <void (*WriteList)(SafeFile&, const PartsCount&)>
+void WriteBuildReadyParts(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+                          SaveProgress* progress) {
+  PartsCount counts;
+  PlanBuildReady(grid, settings.params, counts, progress);
+  WriteList(file, counts);
+}
+
+// The build-ready formats have no options of their own: --build-ready turns
+// the command line's LDraw and parts-list options into them.
 constexpr std::array kRows = {
     ModelFormatRow{ModelFormat::Lgo, "QuarnelG Files (*.LGO)", "All Files (*.*)", "LGO", "--lgo",
                    "write the brick model as an LGO file", WriteLgo},
@@ -50,11 +68,30 @@ constexpr std::array kRows = {
     ModelFormatRow{ModelFormat::BrickLinkXml, "BrickLink wanted list (*.xml)", nullptr, "xml",
                    "--bricklink-xml", "write the model's parts list as a BrickLink wanted list",
                    WriteParts<WriteBrickLinkXml>},
+    ModelFormatRow{ModelFormat::BuildReadyLDraw, "Build-ready LDraw model (*.ldr)", nullptr, "ldr",
+                   nullptr, nullptr, WriteBuildReady},
+    ModelFormatRow{ModelFormat::BuildReadyPartsCsv, "Build-ready parts list (*.csv)", nullptr, "csv",
+                   nullptr, nullptr, WriteBuildReadyParts<WritePartsCsv>},
+    ModelFormatRow{ModelFormat::BuildReadyBrickLinkXml, "Build-ready BrickLink wanted list (*.xml)",
+                   nullptr, "xml", nullptr, nullptr, WriteBuildReadyParts<WriteBrickLinkXml>},
 };
 
 }  // namespace
 
 std::span<const ModelFormatRow> ModelFormats() { return kRows; }
+
+ModelFormat BuildReadyFormat(ModelFormat format) {
+  switch (format) {
+    case ModelFormat::LDraw:
+      return ModelFormat::BuildReadyLDraw;
+    case ModelFormat::PartsCsv:
+      return ModelFormat::BuildReadyPartsCsv;
+    case ModelFormat::BrickLinkXml:
+      return ModelFormat::BuildReadyBrickLinkXml;
+    default:
+      return format;
+  }
+}
 
 const ModelFormatRow& FormatRow(ModelFormat format) {
   for (const ModelFormatRow& row : kRows)

@@ -15,7 +15,20 @@
 
 namespace terrabrick {
 
-enum class ModelFormat { Lgo, LDraw, PartsCsv, BrickLinkXml };
+// The last three describe the build-ready model: larger parts, bonded
+// layers, one building step per layer.
+enum class ModelFormat {
+  Lgo,
+  LDraw,
+  PartsCsv,
+  BrickLinkXml,
+  BuildReadyLDraw,
+  BuildReadyPartsCsv,
+  BuildReadyBrickLinkXml
+};
+
+// The build-ready model's format of the same kind of file; the LGO file has none.
+ModelFormat BuildReadyFormat(ModelFormat format);
 
 using ModelWriter = void (*)(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                              SaveProgress* progress);
@@ -25,7 +38,7 @@ struct ModelFormatRow {
   const char* filter;       // the save dialog's filter text
   const char* extraFilter;  // a second filter text for the same format, or nullptr
   const char* extension;    // without the dot; a file name ending in it picks the format
-  const char* cliOption;    // the command line's option, "--name FILE"
+  const char* cliOption;    // the command line's option, "--name FILE"; nullptr for none
   const char* cliHelp;      // its --help text
   ModelWriter write;
 };

@@ -15,11 +15,16 @@ inline constexpr std::int32_t kBrickPlates = 3;  // a brick is three plates tall
 inline constexpr std::int32_t kPlatePlates = 1;
 
 struct PartKind {
-  const char* id;           // the LDraw part number (file id.dat), also BrickLink's item id
-  const char* description;  // the part's name
+  const char* id;           // the item number of BrickLink and Rebrickable
+  const char* description;  // the part's name, as the LDraw part's title gives it
   std::int32_t width;       // studs, the short side
   std::int32_t length;      // studs, the long side
   std::int32_t height;      // plate units: kBrickPlates or kPlatePlates
+  // The LDraw part number (file ldrawId.dat) where it is not id: LDraw keeps
+  // some numbers only as "moved to" pointers to the part's current file.
+  const char* ldrawId = nullptr;
+
+  constexpr const char* LDrawId() const { return ldrawId ? ldrawId : id; }
 };
 
 inline constexpr std::array kPartKinds = {
@@ -36,7 +41,7 @@ inline constexpr std::array kPartKinds = {
     PartKind{"2456", "Brick 2 x 6", 2, 6, kBrickPlates},
     PartKind{"3007", "Brick 2 x 8", 2, 8, kBrickPlates},
     PartKind{"3006", "Brick 2 x 10", 2, 10, kBrickPlates},
-    PartKind{"3023", "Plate 1 x 2", 1, 2, kPlatePlates},
+    PartKind{"3023", "Plate 1 x 2", 1, 2, kPlatePlates, "3023b"},
     PartKind{"3623", "Plate 1 x 3", 1, 3, kPlatePlates},
     PartKind{"3710", "Plate 1 x 4", 1, 4, kPlatePlates},
     PartKind{"3666", "Plate 1 x 6", 1, 6, kPlatePlates},

@@ -30,23 +30,31 @@ void ForEachEntry(const PartsCount& counts, Write write) {
 
 }  // namespace
 
-void PartsCount::Put(const BrickElement& element) {
-  ++counts_[element.Kind()][matcher_.Index(element.colour)];
+void PartsCount::PutStack(const BrickElement& first, std::int32_t count) {
+  counts_[first.Kind()][matcher_.Index(first.colour, first.Kind())] += static_cast<std::uint64_t>(count);
+  total_ += static_cast<std::uint64_t>(count);
+}
+
+void PartsCount::Put(const PlacedPart& part) {
+  ++counts_[part.kind][static_cast<std::size_t>(FindLDrawColour(part.colour) - LDrawPalette().data())];
   ++total_;
 }
 
 void WritePartsCsv(SafeFile& file, const PartsCount& counts) {
-  WriteLine(file, "Part,Description,Colour code,Colour name,Quantity");
+  WriteLine(file, "Part,Color,Quantity,Description,LDraw colour");
   ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
-    WriteLine(file, part.id, ",", part.description, ",", colour.code, ",", colour.name, ",", n);
+    WriteLine(file, part.id, ",", colour.rebrickableId, ",", n, ",", part.description, ",",
+              colour.name);
   });
 }
 
 void WriteBrickLinkXml(SafeFile& file, const PartsCount& counts) {
   WriteLine(file, "<INVENTORY>");
   ForEachEntry(counts, [&file](const PartKind& part, const LDrawColour& colour, std::uint64_t n) {
+    // Colour names are letters and spaces: nothing to escape.
     WriteLine(file, "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>", part.id, "</ITEMID><COLOR>",
-              colour.brickLinkId, "</COLOR><MINQTY>", n, "</MINQTY></ITEM>");
+              colour.brickLinkId, "</COLOR><MINQTY>", n, "</MINQTY><REMARKS>", colour.name,
+              "</REMARKS></ITEM>");
   });
   WriteLine(file, "</INVENTORY>");
 }

@@ -1,9 +1,17 @@
 #pragma once
-// Writes a file so that a failed or cancelled save loses nothing. The bytes go
-// to a temporary file beside the target, renamed over it only once every write
-// and the close succeeded; until then an existing file keeps its content.
-// A target that exists and is not a regular file (a device, a pipe) is written
-// directly. A symbolic link is followed: the file it points to is replaced.
+// Writes a file so that a failed, cancelled or interrupted save loses nothing.
+// The bytes go to a private temporary file in the target's folder: unnamed
+// where the filesystem allows it, so that not even SIGKILL leaves a trace;
+// otherwise a short hidden name that SIGINT, SIGTERM and SIGHUP remove. Only
+// once every byte is on disk does the file take the target's mode, owner and
+// group and its name; until then an existing file keeps its content.
+//
+// Links are followed to the file they name (see TargetPath.h), and the user
+// must be allowed to write that file, as with a shell redirection. A device,
+// a pipe or a descriptor named by /dev/stdout, /dev/fd/N or /proc/self/fd/N
+// is written as the bytes come, after what it already holds.
+//
+// Several files that belong together are put in place by a SaveGroup.
 
 #include <sys/types.h>
 
@@ -11,12 +19,17 @@
 #include <string>
 #include <string_view>
 
+#include "export/TargetPath.h"
+
 namespace terrabrick {
 
 class SafeFile {
  public:
-  // Creates the temporary file; fails with the I/O error's message.
-  explicit SafeFile(const std::string& path);
+  // Unnamed is the rule; Named is the fallback, chosen here only by tests.
+  enum class Temporary { Unnamed, Named };
+
+  // Opens the temporary file; fails with the I/O error's message.
+  explicit SafeFile(const std::string& path, Temporary temporary = Temporary::Unnamed);
   ~SafeFile();  // without Commit, the temporary file is removed
   SafeFile(const SafeFile&) = delete;
   SafeFile& operator=(const SafeFile&) = delete;
@@ -30,22 +43,39 @@ class SafeFile {
     return buffer_.data() + used_;
   }
   void Advance(std::size_t n) { used_ += n; }
-  // Flushes, closes and puts the file in place.
+  // Puts the file in place: a SaveGroup of this one file.
   void Commit();
 
   const std::string& Path() const { return path_; }
 
  private:
+  friend class SaveGroup;
+  // The steps of a commit. Prepare: every byte written and on disk, mode and
+  // owner set. Place: the file takes its name, the old one (if any) kept
+  // under a hidden name. Restore: undoes Place; false when it cannot.
+  // DropOld: removes that hidden name. SyncFolder: makes the new name durable.
+  void Prepare();
+  void Place();
+  bool Restore() noexcept;
+  void DropOld() noexcept;
+  void SyncFolder();
+
   void Flush();
   void WriteAll(const char* data, std::size_t size);
   void StartWriteback();
+  void TakeModeAndOwner();
+  std::string LinkUnderNewName(int from, const char* fromName, int flags);
   [[noreturn]] void Fail(const char* what, int error) const;
 
-  std::string path_;    // as given, for messages
-  std::string target_;  // where the file ends up, links followed
-  std::string temp_;    // empty when writing the target directly
-  int fd_ = -1;
-  bool committed_ = false;
+  std::string path_;  // as given, for messages
+  TargetPath target_;
+  UniqueFd fd_;
+  bool direct_ = false;    // writing a device, pipe or descriptor as the bytes come
+  std::string tempName_;   // the temporary file's name, once it has one
+  int tempSlot_ = -1;      // its entry in the list that signals clean up
+  std::string oldName_;    // the replaced file, until Settle
+  bool wasNew_ = false;     // no file had the name when this one took it
+  bool placed_ = false;
   std::size_t used_ = 0;
   off_t written_ = 0;      // bytes handed to the file so far
   off_t writtenBack_ = 0;  // of these, bytes whose writeback was started

@@ -11,8 +11,8 @@ class SaveCancelled : public std::exception {
   const char* what() const noexcept override { return "Save cancelled"; }
 };
 
-// Told how far a save has come, once per row of columns; may throw
-// SaveCancelled.
+// Told how far a save has come, once per row of columns and, with the same
+// figures, between the parts of a tall column; may throw SaveCancelled.
 class SaveProgress {
  public:
   virtual ~SaveProgress() = default;

@@ -34,6 +34,36 @@ void Answer(FakeWorld& world, const QString& path, const QString& filter = kLgoF
   world.save = [path, filter](QFileDialog&) { return std::optional<SaveChoice>({path, filter}); };
 }
 
+// Generates, applies `settings`, saves over an old file and presses Cancel as
+// soon as the progress dialog shows, after `atCancel`: the old file stays and
+// no partial file appears.
+void SaveAndCancel(const QTemporaryDir& dir, const std::function<void(TForm1&)>& settings,
+                   const std::function<void()>& atCancel) {
+  const QString path = dir.filePath("old.LGO");
+  WriteAll(path, "old content");
+  FakeWorld world;
+  world.progressDelayMs = 0;
+  Answer(world, path);
+  auto form = MakeForm(world);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  form->Button1->click();
+  settings(*form);
+  bool cancelled = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    if (auto* progress = form->findChild<QProgressDialog*>()) {
+      cancelled = progress->isVisible();
+      atCancel();
+      progress->cancel();
+    }
+  });
+  form->Button5->click();
+  QVERIFY(cancelled);
+  QVERIFY(world.errors.empty());
+  QCOMPARE(ReadAll(path), QByteArray("old content"));
+  QCOMPARE(Entries(dir), QStringList{"old.LGO"});
+}
+
 }  // namespace
 
 class SaveTest : public QObject {
@@ -51,7 +81,9 @@ class SaveTest : public QObject {
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog.nameFilters(),
                  QStringList({kLgoFilter, "All Files (*.*)", "LDraw Files (*.ldr)",
-                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)"}));
+                              "Parts list (*.csv)", "BrickLink wanted list (*.xml)",
+                              "Build-ready LDraw model (*.ldr)", "Build-ready parts list (*.csv)",
+                              "Build-ready BrickLink wanted list (*.xml)"}));
         QCOMPARE(dialog.selectedNameFilter(), kLgoFilter);
         QCOMPARE(dialog.defaultSuffix(), QString("LGO"));
         // A filter chosen by the user gives its own extension.
@@ -109,6 +141,28 @@ class SaveTest : public QObject {
     QCOMPARE(form->spWaterLevel->text(), QString("-4"));
   }
 
+  // The LDraw header records how the shown landscape was made: the generator's
+  // fields, the quarter turns since Generate and the settings of the save.
+  void ldrawHeaderRecordsTheLandscape() {
+    QTemporaryDir dir;
+    FakeWorld world;
+    Answer(world, dir.filePath("m"), "LDraw Files (*.ldr)");
+    auto form = MakeForm(world);
+    form->edRandSeed->SetText("12");
+    form->Edit2->setText("0.8");
+    form->CheckBox1->setChecked(true);
+    form->Button1->click();
+    form->BitBtn1->click();
+    form->BitBtn1->click();
+    form->Button5->click();
+    QVERIFY(world.errors.empty());
+    const QList<QByteArray> lines = ReadAll(dir.filePath("m.ldr")).split('\n');
+    QVERIFY(lines.size() > 3);
+    QCOMPARE(lines[2], QByteArray("0 // seed \"12\", smoothness \"0.8\", Addition on, quarter turns 2, "
+                                  "water level 1, sand width 20, divisor 1, steepness 10, "
+                                  "block position 2, Fill on\r"));
+  }
+
   void target_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("filter");
@@ -127,6 +181,19 @@ class SaveTest : public QObject {
     QTest::newRow("unknown extension") << "/d/m.txt" << "LDraw Files (*.ldr)" << "/d/m.txt"
                                        << int(F::LDraw);
     QTest::newRow("dotted folder") << "/d.ldr/m" << kLgoFilter << "/d.ldr/m.LGO" << int(F::Lgo);
+    // Where filters share an extension, the chosen filter decides.
+    QTest::newRow("build-ready LDraw") << "/d/m" << "Build-ready LDraw model (*.ldr)" << "/d/m.ldr"
+                                       << int(F::BuildReadyLDraw);
+    QTest::newRow("build-ready, typed .ldr") << "/d/m.ldr" << "Build-ready LDraw model (*.ldr)"
+                                             << "/d/m.ldr" << int(F::BuildReadyLDraw);
+    QTest::newRow("1 x 1, typed .ldr") << "/d/m.LDR" << "LDraw Files (*.ldr)" << "/d/m.LDR"
+                                       << int(F::LDraw);
+    QTest::newRow("build-ready, typed .csv") << "/d/m.csv" << "Build-ready parts list (*.csv)"
+                                             << "/d/m.csv" << int(F::BuildReadyPartsCsv);
+    QTest::newRow("build-ready filter, typed .xml")
+        << "/d/m.xml" << "Build-ready parts list (*.csv)" << "/d/m.xml" << int(F::BrickLinkXml);
+    QTest::newRow("build-ready wanted list") << "/d/m" << "Build-ready BrickLink wanted list (*.xml)"
+                                             << "/d/m.xml" << int(F::BuildReadyBrickLinkXml);
   }
 
   void target() {
@@ -149,6 +216,10 @@ class SaveTest : public QObject {
     QTest::newRow("parts list") << "Parts list (*.csv)" << "m.csv" << int(F::PartsCsv);
     QTest::newRow("wanted list") << "BrickLink wanted list (*.xml)" << "m.xml"
                                  << int(F::BrickLinkXml);
+    QTest::newRow("build-ready LDraw") << "Build-ready LDraw model (*.ldr)" << "m.ldr"
+                                       << int(F::BuildReadyLDraw);
+    QTest::newRow("build-ready parts list") << "Build-ready parts list (*.csv)" << "m.csv"
+                                            << int(F::BuildReadyPartsCsv);
   }
 
   void eachFilterWritesItsFormat() {
@@ -196,28 +267,28 @@ class SaveTest : public QObject {
   // Cancel in the progress dialog: the old file stays, no partial file appears.
   void cancelDuringSave() {
     QTemporaryDir dir;
-    const QString path = dir.filePath("old.LGO");
-    WriteAll(path, "old content");
-    FakeWorld world;
-    world.progressDelayMs = 0;
-    Answer(world, path);
-    auto form = MakeForm(world);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->Button1->click();
-    form->sbBlock->setValue(0);
-    bool cancelled = false;
-    QTimer::singleShot(0, form.get(), [&] {
-      if (auto* progress = form->findChild<QProgressDialog*>()) {
-        cancelled = progress->isVisible();
-        progress->cancel();
-      }
+    SaveAndCancel(dir, [](TForm1& form) { form.sbBlock->setValue(0); }, [] {});
+  }
+
+  // One column of 1.7 million elements (about 66 MB): Cancel is heard
+  // between its parts, not only once the whole column is written.
+  void cancelWithinOneTallColumn() {
+    QTemporaryDir dir;
+    qint64 writtenAtCancel = -1;
+    const auto settings = [](TForm1& form) {
+      form.sbBlock->setValue(7);
+      form.spWaterLevel->SetValue(5000000);
+      form.spSteepness->SetValue(16);
+    };
+    SaveAndCancel(dir, settings, [&] {
+      // The model being written: the open file in the target's folder.
+      const auto fds = QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System);
+      for (const QFileInfo& fd : fds)
+        if (fd.symLinkTarget().startsWith(dir.path() + '/'))
+          writtenAtCancel = QFileInfo(fd.filePath()).size();
     });
-    form->Button5->click();
-    QVERIFY(cancelled);
-    QVERIFY(world.errors.empty());
-    QCOMPARE(ReadAll(path), QByteArray("old content"));
-    QCOMPARE(Entries(dir), QStringList{"old.LGO"});
+    QVERIFY(writtenAtCancel >= 0);
+    QVERIFY2(writtenAtCancel < 10'000'000, QByteArray::number(writtenAtCancel));
   }
 
   void failuresShowInTheErrorBox() {

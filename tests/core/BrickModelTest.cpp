@@ -86,6 +86,38 @@ TEST(StackColumn, TallestStackStopsAtTheIntegerLimit) {
   EXPECT_THROW(StackColumn(0, 0, 2147483647, 0, false, sink), Error);
 }
 
+TEST(StackColumn, TallColumnsArePutInPartsThatProgressHearsOf) {
+  struct Steps : SaveProgress {
+    int told = 0;
+    int cancelAt = 0;
+    void Step(int done, int total) override {
+      EXPECT_EQ(done, 4);
+      EXPECT_EQ(total, 32);
+      if (++told == cancelAt) throw SaveCancelled();
+    }
+  };
+  // H = 3 * 200000 + 1: 200000 bricks in four parts, then two plates.
+  const std::int32_t H = 600001;
+  Steps steps;
+  CollectSink sink;
+  StackColumn(1, 2, H, 0x123456, true, sink, {&steps, 4, 32});
+  EXPECT_EQ(steps.told, 3);
+  ASSERT_EQ(sink.elements.size(), 200002u);
+  for (std::size_t k = 0; k < sink.elements.size(); ++k) {
+    const bool brick = k < 200000;
+    const std::int32_t z = brick ? 3 * static_cast<std::int32_t>(k) : 600000 + (k == 200001);
+    ASSERT_EQ(sink.elements[k].brick, brick) << k;
+    ASSERT_EQ(sink.elements[k].z, z) << k;
+  }
+
+  // Cancelled within the column, after its first part.
+  Steps cancel;
+  cancel.cancelAt = 1;
+  CollectSink cut;
+  EXPECT_THROW(StackColumn(1, 2, H, 0x123456, true, cut, {&cancel, 4, 32}), SaveCancelled);
+  EXPECT_EQ(cut.elements.size(), 65536u);
+}
+
 TEST(FormatLgoLine, FieldsAndLineEnd) {
   EXPECT_EQ(LgoLine({-16, -16, 0, false, 8388608}), "B -16 -16 0 1 1 1 8388608 1 0 0 0 0\r\n");
   EXPECT_EQ(LgoLine({63, -64, 96, true, 0x888888}), "B 63 -64 96 1 1 3 8947848 1 0 0 0 0\r\n");

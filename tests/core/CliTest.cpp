@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "TestFiles.h"
 #include "display/Redraw.h"
@@ -30,8 +36,10 @@ struct CliResult {
 class CliTest : public ::testing::Test {
  protected:
   // Runs terrabrick-cli in the output folder, so file names may be relative.
-  CliResult Run(const std::string& args) {
-    const std::string command = "cd '" + folder.Path().string() + "' && " TERRABRICK_CLI_LAUNCHER " '" TERRABRICK_CLI "' " +
+  // `as` goes before the program: a umask, a change of user.
+  CliResult Run(const std::string& args, const std::string& as = "") {
+    const std::string command = "cd '" + folder.Path().string() + "' && " + as +
+                                " " TERRABRICK_CLI_LAUNCHER " '" + cli + "' " +
                                 args + " >'" + io / "out" + "' 2>'" + io / "err" + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(io / "out"), ReadFile(io / "err")};
@@ -47,8 +55,23 @@ class CliTest : public ::testing::Test {
     return ReadFile(other / name);
   }
 
+  // Runs that follow as the unprivileged user nobody need a copy of the
+  // program that nobody may run, and a folder that nobody owns.
+  std::string AsNobody() {
+    const std::string copy = io / "terrabrick-cli";
+    std::filesystem::copy_file(TERRABRICK_CLI, copy);
+    std::filesystem::permissions(io.Path(), std::filesystem::perms::all);
+    cli = copy;
+    EXPECT_EQ(::chown(folder.Path().c_str(), kNobody, kNoGroup), 0);
+    return "setpriv --reuid=" + std::to_string(kNobody) + " --regid=" + std::to_string(kNoGroup) +
+           " --clear-groups";
+  }
+
+  static constexpr uid_t kNobody = 65534;
+  static constexpr gid_t kNoGroup = 65534;
   ScratchFolder folder;
   ScratchFolder io;
+  std::string cli = TERRABRICK_CLI;
 };
 
 }  // namespace
@@ -113,6 +136,10 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   settings.params.SetSteepness(16);  // held within 1..16
   settings.params.SetBlockPosition(3);
   settings.fill = false;
+  settings.seedText = "-7";  // the texts as given, five turns as one
+  settings.smoothnessText = "0.75";
+  settings.addition = true;
+  settings.quarterTurns = 1;
   EXPECT_EQ(ReadFile(folder / "m.lgo"), CoreModel(terrain, settings));
   settings.exactColours = true;
   EXPECT_EQ(ReadFile(folder / "m.ldr"), CoreModel(terrain, settings, ModelFormat::LDraw, "m.ldr"));
@@ -142,7 +169,6 @@ TEST_F(CliTest, FailedRunPrintsTheErrorAndTouchesNoFile) {
       {"--smoothness 1,5", "'1,5' is not a valid floating point value.\n"},
       {"--smoothness 1e39", "Floating point overflow.\n"},
       {"--no-generate", "Invalid floating point operation.\n"},
-      {"--divisor 1e39", "Floating point overflow.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -158,8 +184,8 @@ TEST_F(CliTest, FailedRunPrintsTheErrorAndTouchesNoFile) {
 
 TEST_F(CliTest, BadUsageExitsWithTwo) {
   for (const char* args : {"--bogus", "--block-position 8", "--block-position -1",
-                           "--water-level abc", "--divisor x", "--turns -1", "stray",
-                           "--addition=yes", "--seed"}) {
+                           "--water-level abc", "--divisor x", "--divisor 1e39",
+                           "--divisor 1e4933", "--turns -1", "stray", "--addition=yes", "--seed"}) {
     SCOPED_TRACE(args);
     const CliResult result = Run("--lgo m.lgo " + std::string(args));
     EXPECT_EQ(result.exitCode, 2);
@@ -177,4 +203,187 @@ TEST_F(CliTest, HelpAndVersion) {
   const CliResult version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "terrabrick-cli " TERRABRICK_VERSION "\n");
+}
+
+TEST_F(CliTest, OutputsAreReplacedTogetherOrNotAtAll) {
+  // The map cannot be written: the model, complete by then, stays unsaved.
+  WriteFile(folder / "a.lgo", kOld);
+  const CliResult result = Run("--lgo a.lgo --map-png /dev/full --heights h.bin");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Cannot write file \"/dev/full\": No space left on device.\n");
+  EXPECT_EQ(ReadFile(folder / "a.lgo"), kOld);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.lgo"});
+}
+
+TEST_F(CliTest, DescriptorsAreWrittenAfterWhatTheyHold) {
+  const CliResult piped = Run("--heights h.bin --parts-csv /dev/stdout");
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(piped.out.rfind("Part,Color,Quantity,", 0), 0u);
+
+  // The shell's file, shared by three writers in turn; descriptor 3 is the
+  // same open file as the standard output.
+  for (const char* name : {"/dev/stdout", "/dev/fd/3", "/proc/self/fd/3"}) {
+    SCOPED_TRACE(name);
+    const std::string out = io / "joined.txt";
+    const int status = std::system(("cd '" + folder.Path().string() + "' && { echo HEADER; '" +
+                                    cli + "' --parts-csv " + name + "; echo FOOTER; } >'" + out +
+                                    "' 3>&1")
+                                       .c_str());
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(out), "HEADER\n" + piped.out + "FOOTER\n");
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"h.bin"});
+}
+
+TEST_F(CliTest, OneFileForTwoOptionsIsBadUsage) {
+  WriteFile(folder / "a", kOld);
+  std::filesystem::create_symlink("a", folder.Path() / "link");
+  std::filesystem::create_hard_link(folder / "a", folder / "second");
+  // A new file is judged by its folder and its name.
+  const std::string throughParent = "../" + folder.Path().filename().string() + "/new";
+  struct Case {
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--lgo a --ldraw a", "--lgo 'a' and --ldraw 'a' name the same file"},
+      {"--lgo a --heights ./link", "--lgo 'a' and --heights './link' name the same file"},
+      {"--map-png second --parts-csv b --iso-png a",
+       "--map-png 'second' and --iso-png 'a' name the same file"},
+      {"--lgo new --ldraw " + throughParent,
+       "--lgo 'new' and --ldraw '" + throughParent + "' name the same file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "terrabrick-cli: " + c.err +
+                              "\nTry 'terrabrick-cli --help' for more information.\n");
+    EXPECT_EQ(ReadFile(folder / "a"), kOld);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "link", "second"}));
+  }
+  // Devices are written as the bytes come and may well be shared.
+  EXPECT_EQ(Run("--lgo /dev/null --ldraw /dev/null").exitCode, 0);
+}
+
+TEST_F(CliTest, ErrorsStayOneLineOfPlainText) {
+  struct Case {
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--seed \"$(printf '1\\n2')\"", "'1\\n2' is not a valid integer value.\n"},
+      {"--lgo \"$(printf 'x\\033[2J/m')\"",
+       "Cannot create file \"x\\033[2J/m\": No such file or directory.\n"},
+      {"\"$(printf -- '--\\r\\302\\233')\"",
+       "terrabrick-cli: unknown option '--\\r\\302\\233'\n"
+       "Try 'terrabrick-cli --help' for more information.\n"},
+      {"--lgo ''", "terrabrick-cli: --lgo: an output file name must not be empty\n"
+                   "Try 'terrabrick-cli --help' for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult result = Run(c.args);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST_F(CliTest, HelpAndVersionReportAWriteError) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const int status =
+        std::system(("'" + cli + "' " + option + " >/dev/full 2>'" + io / "err" + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(io / "err"), "terrabrick-cli: write error: No space left on device\n");
+  }
+}
+
+TEST_F(CliTest, ReadOnlyFileIsRefusedAsARedirectionWouldBe) {
+  struct Case {
+    bool unprivileged;
+    int exitCode;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    SCOPED_TRACE(c.unprivileged ? "nobody" : "this user");
+    if (c.unprivileged && ::geteuid() != 0) {
+      GTEST_SKIP() << "only root can become nobody";
+    }
+    const std::string as = c.unprivileged ? AsNobody() : "";
+    WriteFile(folder / "m.lgo", kOld);
+    ::chmod((folder / "m.lgo").c_str(), 0444);
+    if (c.unprivileged) {
+      ASSERT_EQ(::chown((folder / "m.lgo").c_str(), kNobody, kNoGroup), 0);
+    }
+    const CliResult result = Run("--lgo m.lgo", as);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    if (c.unprivileged) {
+      EXPECT_EQ(result.err, "Cannot create file \"m.lgo\": Permission denied.\n");
+      EXPECT_EQ(ReadFile(folder / "m.lgo"), kOld);
+    } else {
+      EXPECT_NE(ReadFile(folder / "m.lgo"), kOld);  // the user's own, or root's: replaced
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.lgo"});
+  }
+}
+
+TEST_F(CliTest, NewFilesFollowTheUmaskAsTheUnprivilegedUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become nobody";
+  const CliResult result = Run("--lgo m.lgo --parts-csv p.csv", "umask 002 && " + AsNobody());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (const char* name : {"m.lgo", "p.csv"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((folder / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u) << name;
+    EXPECT_EQ(st.st_uid, kNobody) << name;
+  }
+}
+
+// A long save is interrupted: no temporary file may stay, whatever the signal.
+TEST_F(CliTest, InterruptedSaveLeavesOnlyTheOldFile) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    if (signal == SIGKILL && !UnnamedFilesIn(folder.Path())) continue;
+    WriteFile(folder / "big.lgo", kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::chdir(folder.Path().c_str()) != 0) ::_exit(127);
+      ::execl(cli.c_str(), cli.c_str(), "--seed", "2747", "--block-position", "0", "--divisor",
+              "0.1", "--steepness", "16", "--lgo", "big.lgo", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Signalled once the model file is open, a few megabytes into the save.
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    bool writing = false;
+    for (int wait = 0; wait < 600 && !writing; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::error_code ec;
+      for (const auto& fd : std::filesystem::directory_iterator(fds, ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (target.starts_with(folder.Path().string() + "/")) writing = true;
+      }
+    }
+    EXPECT_TRUE(writing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(child, signal);
+    EXPECT_TRUE(EndedBy(child, signal));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"big.lgo"});
+    EXPECT_EQ(ReadFile(folder / "big.lgo"), kOld);
+  }
+}
+
+TEST_F(CliTest, HugeWaterLevelCountsWithoutWalkingTheStacks) {
+  // 1024 columns of H = 2^30 - 1: a walk would take minutes.
+  const std::string settings = "--water-level 1073741823 --steepness 16 ";
+  CliResult result = Run(settings + "--parts-csv p.csv");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  result = Run(settings + "--no-fill --lgo top.lgo");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(ReadFile(folder / "p.csv"),
+            "Part,Color,Quantity,Description,LDraw colour\r\n"
+            "3005,1,366503875584,Brick 1 x 1,Blue\r\n"
+            "3024,1,1024,Plate 1 x 1,Blue\r\n");
+  EXPECT_EQ(ReadFile(folder / "top.lgo").rfind("B -16 -16 1073741820 1 1 3 8388608 ", 0), 0u);
 }

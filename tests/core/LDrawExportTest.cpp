@@ -16,6 +16,7 @@
 #include "export/LDrawPalette.h"
 #include "export/LDrawWriter.h"
 #include "export/ModelExport.h"
+#include "export/PartColours.h"
 #include "export/PartsList.h"
 #include "terrain/Generator.h"
 #include "terrain/RandomSource.h"
@@ -124,17 +125,30 @@ TEST(LDrawOrientation, TopViewShowsTheMapView) {
   }
 }
 
-TEST(LDrawPalette, EveryPaletteColourIsItsOwnNearest) {
+TEST(LDrawPalette, APartTakesTheNearestColourItIsMadeIn) {
   const auto palette = LDrawPalette();
-  for (std::size_t k = 0; k < palette.size(); ++k) {
-    const std::uint32_t rgb = palette[k].rgb;
-    const Colour colour = MakeColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
-    EXPECT_EQ(NearestLDrawColourIndex(colour), k) << palette[k].name;
+  for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      const std::uint32_t rgb = palette[k].rgb;
+      const Colour colour = MakeColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+      const std::size_t chosen = NearestLDrawColourIndex(colour, kind);
+      SCOPED_TRACE(std::string(kPartKinds[kind].id) + " in " + palette[k].name);
+      EXPECT_TRUE(PartMadeIn(kind, palette[chosen].code)) << palette[chosen].name;
+      if (PartMadeIn(kind, palette[k].code)) {
+        EXPECT_EQ(chosen, k) << palette[chosen].name;
+      }
+    }
   }
+  // Medium Lime's own value: the 1 x 1 plate was never made in it, so the
+  // choice falls on a colour it is made in.
+  const Colour mediumLime = MakeColour(0xB7, 0xD4, 0x25);
+  ASSERT_FALSE(PartMadeIn(kPlate1x1, 115));
+  EXPECT_EQ(palette[NearestLDrawColourIndex(mediumLime, kPlate1x1)].code, 27);  // Lime
 }
 
 // The class colours at the default settings (water level 1, sand width 20,
-// divisor 1) and the brick colours they become, level by level.
+// divisor 1) and the brick colours they become, level by level; the 1 x 1
+// brick and plate come out alike.
 TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
   struct Band {
     std::int32_t firstLevel, lastLevel;
@@ -142,46 +156,75 @@ TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
   };
   const Band bands[] = {
       {-5, 1, 1},       // water (0, 0, 128): Blue, not the violet CIELAB finds
-      {2, 4, 115},      // light sand: Medium Lime
-      {5, 15, 330},     // sand: Olive Green
-      {16, 19, 28},     // dark sand: Dark Tan
-      {20, 21, 72},     // darkest sand: Dark Bluish Grey
-      {22, 57, 2},      // the whole grass ramp: Green
-      {58, 67, 0},      // dark rock: Black
-      {68, 99, 72},     // Dark Bluish Grey
-      {100, 124, 71},   // Light Bluish Grey
-      {125, 133, 323},  // Light Aqua
-      {134, 149, 151},  // Very Light Bluish Grey
-      {150, 200, 15},   // the top of the ramp: White
+      {2, 6, 226},      // light sand: Bright Light Yellow
+      {7, 8, 18},       // Light Yellow
+      {9, 19, 330},     // sand: Olive Green
+      {20, 21, 8},      // darkest sand: Dark Grey
+      {22, 54, 2},      // grass: Green
+      {55, 57, 288},    // the darkest grass: Dark Green
+      {58, 61, 0},      // dark rock: Black
+      {62, 77, 8},      // Dark Grey
+      {78, 93, 72},     // Dark Bluish Grey
+      {94, 100, 7},     // Light Grey
+      {101, 119, 71},   // Light Bluish Grey
+      {120, 142, 151},  // Very Light Bluish Grey
+      {143, 200, 15},   // the top of the ramp: White
   };
   LDrawColourMatcher matcher;
   for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the cache
-    for (const Band& band : bands) {
-      for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
-        const CellClass cell = ClassifyCell(HeightForLevel(level), kUnitRange, 1, 20, 1.0f);
-        EXPECT_EQ(matcher.Nearest(cell.colour).code, band.code)
-            << "level " << level << " colour " << std::hex << cell.colour;
+    for (const std::size_t kind : {kBrick1x1, kPlate1x1}) {
+      for (const Band& band : bands) {
+        for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
+          const CellClass cell = ClassifyCell(HeightForLevel(level), kUnitRange, 1, 20, 1.0f);
+          EXPECT_EQ(matcher.Nearest(cell.colour, kind).code, band.code)
+              << kPartKinds[kind].id << " level " << level << " colour " << std::hex << cell.colour;
+        }
       }
     }
   }
 }
 
 TEST(LDrawPalette, MatcherAgreesWithTheDirectSearchBeyondItsRoom) {
-  // More distinct colours than the cache holds: later ones are matched afresh.
+  // More distinct colours and parts than the cache holds: later ones are
+  // matched afresh. Every answer is a colour the part is made in.
   LDrawColourMatcher matcher;
   for (int pass = 0; pass < 2; ++pass)
-    for (Colour c = 0; c < 0x1000000; c += 8191)  // 2049 colours
-      ASSERT_EQ(matcher.Index(c), NearestLDrawColourIndex(c)) << std::hex << c;
+    for (Colour c = 0; c < 0x1000000; c += 65521)  // 257 colours
+      for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
+        const std::size_t k = matcher.Index(c, kind);
+        ASSERT_EQ(k, NearestLDrawColourIndex(c, kind)) << std::hex << c;
+        ASSERT_TRUE(PartMadeIn(kind, LDrawPalette()[k].code)) << std::hex << c;
+      }
 }
 
-TEST_F(LDrawFiles, HeaderNamesTheFileAndEveryLineEndsInCrLf) {
+TEST(LDrawPalette, FindsAnEntryByCode) {
+  for (const LDrawColour& colour : LDrawPalette()) EXPECT_EQ(FindLDrawColour(colour.code), &colour);
+  EXPECT_EQ(FindLDrawColour(16), nullptr);
+  EXPECT_EQ(FindLDrawColour(-1), nullptr);
+  EXPECT_EQ(FindLDrawColour(100000), nullptr);
+}
+
+TEST_F(LDrawFiles, HeaderNamesTheFileAndRecordsHowToMakeTheModelAgain) {
   const HeightGrid grid = Landscape(5);
-  const std::string text = Save(grid, Settings{}, ModelFormat::LDraw, "island.ldr");
+  Settings settings;
+  settings.params.SetWaterLevel(-3);
+  settings.params.SetSandWidth(12);
+  settings.params.SetDivisor(0.3L);
+  settings.params.SetSteepness(16);
+  settings.params.SetBlockPosition(5);
+  settings.fill = false;
+  settings.seedText = "-12\n5";  // a line break in a text stays on its line
+  settings.smoothnessText = "2,50";
+  settings.addition = true;
+  settings.quarterTurns = 3;
+  const std::string text = Save(grid, settings, ModelFormat::LDraw, "island.ldr");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0 terrabrick landscape");
   EXPECT_EQ(lines[1], "0 Name: island.ldr");
-  EXPECT_EQ(lines[2], "0 Author: terrabrick");
+  EXPECT_EQ(lines[2],
+            "0 // seed \"-12_5\", smoothness \"2,50\", Addition on, quarter turns 3, water level -3, "
+            "sand width 12, divisor 0.3, steepness 16, block position 5, Fill off");
   for (std::size_t k = 3; k < lines.size(); ++k) ASSERT_EQ(lines[k].rfind("1 ", 0), 0u) << lines[k];
 }
 
@@ -205,6 +248,39 @@ TEST_F(LDrawFiles, SameElementsAsTheLgoFile) {
       ASSERT_EQ(ldr[k + 3] + "\r\n", Line(e, DirectColour(e.colour))) << lgo[k];
     }
   }
+}
+
+// A small model, element by element: the lists in full. Light Bluish Grey's
+// value for the plate is written in Rebrickable's id 71 and BrickLink's 86;
+// Medium Lime's value becomes Lime for the plate, which was never made in
+// Medium Lime (Rebrickable 27, BrickLink 34).
+TEST_F(LDrawFiles, PartsListsOfASmallModel) {
+  PartsCount counts;
+  const Colour grey = MakeColour(0x96, 0x96, 0x96), mediumLime = MakeColour(0xB7, 0xD4, 0x25);
+  for (const BrickElement& e : {BrickElement{0, 0, 0, true, kWaterColour},
+                                BrickElement{0, 0, 3, false, grey}, BrickElement{0, 1, 0, false, grey},
+                                BrickElement{1, 0, 0, false, mediumLime}})
+    counts.Put(e);
+  const auto write = [&](const std::string& name, auto writer) {
+    SafeFile file(folder / name);
+    writer(file, counts);
+    file.Commit();
+    return ReadFile(folder / name);
+  };
+  EXPECT_EQ(write("m.csv", WritePartsCsv),
+            "Part,Color,Quantity,Description,LDraw colour\r\n"
+            "3005,1,1,Brick 1 x 1,Blue\r\n"
+            "3024,27,1,Plate 1 x 1,Lime\r\n"
+            "3024,71,2,Plate 1 x 1,Light Bluish Grey\r\n");
+  EXPECT_EQ(write("m.xml", WriteBrickLinkXml),
+            "<INVENTORY>\r\n"
+            "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>3005</ITEMID><COLOR>7</COLOR><MINQTY>1</MINQTY>"
+            "<REMARKS>Blue</REMARKS></ITEM>\r\n"
+            "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>3024</ITEMID><COLOR>34</COLOR><MINQTY>1</MINQTY>"
+            "<REMARKS>Lime</REMARKS></ITEM>\r\n"
+            "<ITEM><ITEMTYPE>P</ITEMTYPE><ITEMID>3024</ITEMID><COLOR>86</COLOR><MINQTY>2</MINQTY>"
+            "<REMARKS>Light Bluish Grey</REMARKS></ITEM>\r\n"
+            "</INVENTORY>\r\n");
 }
 
 // The parts lists count exactly the model's elements, part by part and colour
@@ -236,7 +312,7 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
       const std::vector<std::string> csv =
           Lines(Save(grid, settings, ModelFormat::PartsCsv, "m.csv"));
       ASSERT_FALSE(csv.empty());
-      EXPECT_EQ(csv[0], "Part,Description,Colour code,Colour name,Quantity");
+      EXPECT_EQ(csv[0], "Part,Color,Quantity,Description,LDraw colour");
       std::uint64_t csvTotal = 0;
       std::vector<std::pair<std::string, std::int32_t>> order;
       for (std::size_t k = 1; k < csv.size(); ++k) {
@@ -244,10 +320,16 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
         std::istringstream in(csv[k]);
         for (std::string f; std::getline(in, f, ',');) field.push_back(f);
         ASSERT_EQ(field.size(), 5u) << csv[k];
-        const std::pair key{field[0], std::stoi(field[2])};
-        EXPECT_EQ(std::stoull(field[4]), model[key]) << csv[k];
-        EXPECT_EQ(field[1], field[0] == "3005" ? "Brick 1 x 1" : "Plate 1 x 1");
-        csvTotal += std::stoull(field[4]);
+        const auto palette = LDrawPalette();
+        const auto colour = std::find_if(palette.begin(), palette.end(), [&](const LDrawColour& c) {
+          return c.rebrickableId == std::stoi(field[1]);
+        });
+        ASSERT_NE(colour, palette.end()) << csv[k];
+        EXPECT_EQ(field[4], colour->name);
+        const std::pair key{field[0], colour->code};
+        EXPECT_EQ(std::stoull(field[2]), model[key]) << csv[k];
+        EXPECT_EQ(field[3], field[0] == "3005" ? "Brick 1 x 1" : "Plate 1 x 1");
+        csvTotal += std::stoull(field[2]);
         order.push_back(key);
       }
       EXPECT_EQ(csvTotal, modelTotal);
@@ -267,13 +349,11 @@ TEST_F(LDrawFiles, PartsListsCountTheModel) {
           return item.substr(open, item.find("</" + tag + ">") - open);
         };
         EXPECT_EQ(field("ITEMTYPE"), "P");
-        const auto palette = LDrawPalette();
-        const auto colour = std::find_if(palette.begin(), palette.end(), [&](const LDrawColour& c) {
-          return c.code == order[k - 1].second;
-        });
-        ASSERT_NE(colour, palette.end());
+        const LDrawColour* colour = FindLDrawColour(order[k - 1].second);
+        ASSERT_NE(colour, nullptr);
         EXPECT_EQ(field("ITEMID"), order[k - 1].first);
         EXPECT_EQ(std::stoi(field("COLOR")), colour->brickLinkId);
+        EXPECT_EQ(field("REMARKS"), colour->name);
         xmlTotal += std::stoull(field("MINQTY"));
       }
       EXPECT_EQ(xmlTotal, modelTotal);

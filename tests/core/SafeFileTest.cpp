@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "TestFiles.h"
 #include "export/ModelExport.h"
 #include "export/SafeFile.h"
+#include "export/SaveGroup.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -164,4 +167,213 @@ TEST_F(SafeFileTest, DevicesAndPipesAreWrittenDirectly) {
   EXPECT_EQ(::read(ends[0], buffer, sizeof buffer - 1), 16);
   EXPECT_STREQ(buffer, "through the pipe");
   ::close(ends[0]);
+}
+
+TEST_F(SafeFileTest, GroupPutsBackWhatItReplacedWhenALaterFileCannotTakeItsName) {
+  WriteFile(folder / "a.lgo", kOld);
+  const std::string b = folder / "b.lgo";
+  try {
+    SaveGroup group;
+    group.Open(folder / "a.lgo").Write("new a");
+    group.Open(b).Write("new b");
+    // Once both are written, b's name turns into a folder that holds a
+    // file: nothing may replace it.
+    fs::create_directory(b);
+    WriteFile(b + "/inside", kOld);
+    group.Commit();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot replace file \"" + b + "\": Is a directory");
+  }
+  EXPECT_EQ(ReadFile(folder / "a.lgo"), kOld);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.lgo", "b.lgo"}));
+}
+
+// The old file cannot be kept under a second name when the kernel forbids
+// the user to link it (a file of root's they may write but not read): the
+// error then names it as replaced.
+TEST_F(SafeFileTest, GroupNamesTheFilesItCouldNotPutBack) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become nobody";
+  if (ReadFile("/proc/sys/fs/protected_hardlinks") != "1\n") GTEST_SKIP() << "links unprotected";
+  const std::string a = folder / "a.lgo";
+  const std::string b = folder / "b.lgo";
+  WriteFile(a, kOld);
+  ASSERT_EQ(::chmod(a.c_str(), 0622), 0);
+  ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string message = "no error";
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(1);
+    try {
+      SaveGroup group;
+      group.Open(a).Write("new a");
+      group.Open(b).Write("new b");
+      fs::create_directory(b);
+      WriteFile(b + "/inside", kOld);
+      group.Commit();
+    } catch (const Error& e) {
+      message = e.what();
+    }
+    const ssize_t n = ::write(ends[1], message.data(), message.size());
+    ::_exit(n == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  ::close(ends[1]);
+  char message[512] = {};
+  const ssize_t n = ::read(ends[0], message, sizeof message - 1);
+  ::close(ends[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(message),
+            "Cannot replace file \"" + b + "\": Is a directory; already replaced: \"" + a + "\"");
+  EXPECT_EQ(ReadFile(a), "new a");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.lgo", "b.lgo"}));
+}
+
+TEST_F(SafeFileTest, TemporaryFileIsPrivateAndUnnamedWherePossible) {
+  for (const SafeFile::Temporary kind : {SafeFile::Temporary::Unnamed, SafeFile::Temporary::Named}) {
+    const bool named = kind == SafeFile::Temporary::Named;
+    SCOPED_TRACE(named ? "named" : "unnamed");
+    const mode_t saved = ::umask(0);
+    {
+      SafeFile file(folder / "m.lgo", kind);
+      file.Write(kOld);
+      const std::vector<std::string> names = folder.Names();
+      if (named) {
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].size(), 11u) << names[0];  // short: any target name fits
+        EXPECT_EQ(Mode(folder / names[0]), 0600u);
+      } else if (UnnamedFilesIn(folder.Path())) {
+        EXPECT_TRUE(names.empty());
+      }
+      file.Commit();
+    }
+    ::umask(saved);
+    EXPECT_EQ(Mode(folder / "m.lgo"), 0666u);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.lgo"});
+    fs::remove(folder / "m.lgo");
+  }
+}
+
+TEST_F(SafeFileTest, ReplacedFileKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
+  const std::string path = folder / "m.lgo";
+  WriteFile(path, kOld);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+  Save(path);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 02640u);
+  EXPECT_EQ(ReadFile(path), Expected());
+}
+
+TEST_F(SafeFileTest, LinksInSharedFoldersAndLinkLoops) {
+  const bool root = ::geteuid() == 0;
+  fs::create_directory(folder.Path() / "shared");
+  fs::permissions(folder.Path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+  WriteFile(folder / "private.lgo", kOld);
+  // Chains of links: 40 may be followed, 41 may not.
+  for (int k = 1; k <= 41; ++k)
+    fs::create_symlink(k == 1 ? "private.lgo" : "chain" + std::to_string(k - 1),
+                       folder.Path() / ("chain" + std::to_string(k)));
+  fs::create_symlink("loop2", folder.Path() / "loop1");
+  fs::create_symlink("loop1", folder.Path() / "loop2");
+  struct Case {
+    const char* link;  // in the folder; "shared/..." in the shared one
+    uid_t owner;       // of the link
+    const char* error; // nothing when the save goes through the link
+  };
+  const Case cases[] = {
+      {"shared/own.lgo", ::geteuid(), nullptr},
+      {"shared/planted.lgo", 65534, "Permission denied"},
+      {"chain40", ::geteuid(), nullptr},
+      {"chain41", ::geteuid(), "Too many levels of symbolic links"},
+      {"loop1", ::geteuid(), "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    if (c.owner != ::geteuid() && !root) continue;  // only root can plant another's link
+    const std::string link = folder / c.link;
+    if (!fs::is_symlink(fs::symlink_status(link))) {
+      fs::create_symlink(folder / "private.lgo", link);
+      ASSERT_EQ(::lchown(link.c_str(), c.owner, c.owner), 0);
+    }
+    WriteFile(folder / "private.lgo", kOld);
+    try {
+      Save(link);
+      EXPECT_EQ(c.error, nullptr);
+      EXPECT_EQ(ReadFile(folder / "private.lgo"), Expected());
+    } catch (const Error& e) {
+      ASSERT_NE(c.error, nullptr) << e.what();
+      EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + link + "\": " + c.error);
+      EXPECT_EQ(ReadFile(folder / "private.lgo"), kOld);
+    }
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  }
+  EXPECT_EQ(folder.Names().size(), 45u);  // links, the file and the shared folder: nothing else
+}
+
+TEST_F(SafeFileTest, InterruptLeavesNoNamedTemporaryFile) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    WriteFile(folder / "m.lgo", kOld);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SafeFile file(folder / "m.lgo", SafeFile::Temporary::Named);
+      file.Write("half of it");
+      ::raise(signal);
+      ::_exit(0);  // not reached: the signal ends the program
+    }
+    EXPECT_TRUE(EndedBy(child, signal));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"m.lgo"});
+    EXPECT_EQ(ReadFile(folder / "m.lgo"), kOld);
+  }
+}
+
+TEST_F(SafeFileTest, FolderRenamedDuringTheSaveKeepsTheFile) {
+  for (const SafeFile::Temporary kind : {SafeFile::Temporary::Unnamed, SafeFile::Temporary::Named}) {
+    fs::create_directory(folder.Path() / "before");
+    {
+      SafeFile file(folder / "before/m.lgo", kind);
+      file.Write(kOld);
+      fs::rename(folder.Path() / "before", folder.Path() / "after");
+      file.Commit();
+    }
+    EXPECT_EQ(NamesIn(folder.Path() / "after"), std::vector<std::string>{"m.lgo"});
+    EXPECT_EQ(ReadFile(folder / "after/m.lgo"), kOld);
+    fs::remove_all(folder.Path() / "after");
+  }
+}
+
+TEST_F(SafeFileTest, NamesUpToTheSystemLimitSave) {
+  const std::string name(255, 'n');
+  Save(folder / name);
+  Save(folder / name);
+  EXPECT_EQ(ReadFile(folder / name), Expected());
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{name});
+}
+
+TEST_F(SafeFileTest, DeletedFileBehindADescriptorIsWrittenWhereItIs) {
+  const std::string path = folder / "log.txt";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "first ", 6), 6);
+  ::unlink(path.c_str());
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    SafeFile file(prefix + std::to_string(fd));
+    file.Write(prefix);
+    file.Commit();
+  }
+  EXPECT_TRUE(folder.Names().empty());
+  // Write-only: read through its /proc name, which opens the same file.
+  const std::string content = ReadFile("/proc/self/fd/" + std::to_string(fd));
+  EXPECT_EQ(content, "first /dev/fd//proc/self/fd/");
+  ::close(fd);
 }

@@ -56,14 +56,17 @@ TEST(Terrain, CountsQuarterTurnsSinceTheLastGeneration) {
   EXPECT_EQ(terrain.QuarterTurns(), 0);
 }
 
+// Extensions may be shared (the 1 x 1 and the build-ready model are both
+// .ldr); the dialog's filter texts and the command line's options may not.
 TEST(ModelFormats, EveryFormatHasOneRowAndDistinctNames) {
-  std::set<std::string> extensions, options;
+  std::set<std::string> filters, options;
   for (const ModelFormatRow& row : ModelFormats()) {
     EXPECT_EQ(&FormatRow(row.format), &row);
-    EXPECT_TRUE(extensions.insert(row.extension).second) << row.extension;
-    EXPECT_TRUE(options.insert(row.cliOption).second) << row.cliOption;
+    EXPECT_TRUE(filters.insert(row.filter).second) << row.filter;
+    if (row.cliOption != nullptr) EXPECT_TRUE(options.insert(row.cliOption).second) << row.cliOption;
   }
   for (ModelFormat format : {ModelFormat::Lgo, ModelFormat::LDraw, ModelFormat::PartsCsv,
-                             ModelFormat::BrickLinkXml})
+                             ModelFormat::BrickLinkXml, ModelFormat::BuildReadyLDraw,
+                             ModelFormat::BuildReadyPartsCsv, ModelFormat::BuildReadyBrickLinkXml})
     EXPECT_NO_THROW(FormatRow(format));
 }

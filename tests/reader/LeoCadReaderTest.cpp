@@ -3,8 +3,8 @@
 // come back as written. LeoCAD draws an unknown part as a plain box and an
 // unknown colour in grey without complaint, so the test reads LeoCAD's own
 // COLLADA export of the model rather than trusting that it opened.
-// The parts come from the small library beside the tests, whose bricks have a
-// square stud that LeoCAD's stand-in box lacks.
+// The parts and colours come from the real LDraw library that the set-up
+// fetches; without it the test is skipped.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LDrawLibrary.h"
 #include "TestFiles.h"
 #include "TestModel.h"
 #include "export/LDrawPalette.h"
@@ -73,6 +74,8 @@ std::string UnderscoreName(const char* name) {
 
 TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   if (!OnPath("leocad") || !OnPath("xvfb-run")) GTEST_SKIP() << "leocad or xvfb-run not installed";
+  const fs::path library = RealLDrawLibrary();
+  if (library.empty()) GTEST_SKIP() << kNoLDrawLibrary;
 
   const ScratchFolder folder;
   const fs::path& dir = folder.Path();
@@ -93,7 +96,7 @@ TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   std::vector<Placed> written;
   std::map<std::string, std::uint32_t> colourOf;  // LDConfig name -> 0xRRGGBB
   for (const BrickElement& e : model.elements) {
-    const LDrawColour& colour = matcher.Nearest(e.colour);
+    const LDrawColour& colour = matcher.Nearest(e.colour, e.Kind());
     const LDrawPosition at = PlaceInLDraw(e);
     written.emplace_back(e.brick ? "3005_dat" : "3024_dat", UnderscoreName(colour.name), at.x,
                          at.z, -static_cast<long>(at.y));
@@ -102,19 +105,20 @@ TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   ASSERT_GE(colourOf.size(), 4u) << "the model should show several classes";
 
   const std::string command = "cd '" + dir.string() + "' && timeout 300 xvfb-run -a leocad -l '" +
-                              TERRABRICK_LDRAW_LIBRARY + "' model.ldr -dae out.dae > leocad.log 2>&1";
+                              library.string() + "' model.ldr -dae out.dae > leocad.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "leocad.log");
   const std::string dae = ReadFile(dir / "out.dae");
   ASSERT_FALSE(dae.empty()) << ReadFile(dir / "leocad.log");
 
-  // Our parts, not stand-ins: a 20 LDU square body of the right height and a
-  // stud 4 LDU above the top face.
+  // The library's parts, not LeoCAD's stand-in boxes: a 20 LDU square body of
+  // the right height and round studs 4 LDU above the top face.
   for (const auto& [geometry, bodyHeight] : {std::pair{"3005_dat", 24}, std::pair{"3024_dat", 8}}) {
     std::size_t from = dae.find("<geometry id=\"" + std::string(geometry) + "\">");
     ASSERT_NE(from, std::string::npos) << geometry;
     const std::vector<double> xyz = Numbers(Between(dae, ">", "</float_array>",
                                                     (from = dae.find("<float_array", from))));
-    ASSERT_FALSE(xyz.empty());
+    // A body with a square stud has 48 corners; the round studs bring ~100.
+    EXPECT_GT(xyz.size() / 3, 64u) << geometry << ": no round studs, not the library's part";
     double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
     for (std::size_t k = 0; k < xyz.size(); ++k) {
       low[k % 3] = std::min(low[k % 3], xyz[k]);

@@ -1,5 +1,9 @@
 #pragma once
-// A scratch folder per test and small file helpers.
+// A scratch folder per test, small file helpers and the end of a child process.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,4 +53,19 @@ inline std::string ReadFile(const std::string& path) {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Waits for a child process; true when `signal` ended it.
+inline bool EndedBy(pid_t child, int signal) {
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
+// Whether the folder's filesystem has unnamed files (O_TMPFILE); without them
+// a save uses a named temporary file, which SIGKILL leaves behind.
+inline bool UnnamedFilesIn(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }

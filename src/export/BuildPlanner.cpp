@@ -1,0 +1,439 @@
+// The build-ready model, planned layer by layer so that memory stays bounded
+// whatever the model's height.
+//
+// Every column shares one course pattern: a base plate at the bottom ties
+// land and sea together, bricks follow from plate unit 1 in steps of three,
+// and the one or two plate units left over at the top are plates. A column
+// whose visible cells could not keep their 1 x 1 colours in that pattern is
+// built as the 1 x 1 model builds it. Each layer is tiled in row order with
+// the largest part that fits the cells, their colours and the made-in table,
+// preferring long sides that alternate from layer to layer, parts that tie
+// several parts below together, and never a part that repeats the one below.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "export/BrickModel.h"
+#include "export/BuildPlan.h"
+#include "export/PartCatalogue.h"
+#include "export/PlanColours.h"
+#include "export/PlanSummary.h"
+
+namespace terrabrick {
+
+namespace {
+
+constexpr std::int32_t kMaxColumns = kInnerSize * kInnerSize;
+constexpr std::int32_t kHidden = -1;    // no colour demanded
+constexpr std::int32_t kConflict = -2;  // visible cells that demand two colours
+
+struct Shape {
+  std::size_t kind;
+  std::int32_t rows, columns;
+};
+
+// The footprints of one height, both ways round, largest first.
+struct ShapeList {
+  std::array<Shape, 2 * kPartKinds.size()> shapes{};
+  std::size_t count = 0;
+
+  explicit ShapeList(std::int32_t height) {
+    for (std::size_t k = 0; k < kPartKinds.size(); ++k) {
+      const PartKind& part = kPartKinds[k];
+      if (part.height != height) continue;
+      shapes[count++] = {k, part.width, part.length};
+      if (part.width != part.length) shapes[count++] = {k, part.length, part.width};
+    }
+    std::stable_sort(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(count),
+                     [](const Shape& a, const Shape& b) {
+                       return a.rows * a.columns > b.rows * b.columns;
+                     });
+  }
+};
+
+struct Column {
+  std::int32_t top = 0;           // cells 0 .. top - 1 are filled
+  std::int32_t firstVisible = 0;  // cells from here up show: a side or the top is open
+  std::int32_t brickCells = 0;    // below this the 1 x 1 model has bricks, above plates
+  std::int32_t bricksEnd = 0;     // the shared courses' bricks end here, plates follow
+  std::array<std::int32_t, 2> colour{};  // the 1 x 1 model's brick and plate colours
+  bool own = false;               // built as the 1 x 1 model builds it
+};
+
+// The height of the part that starts at plate unit z of the column, 0 if none.
+std::int32_t PartAt(const Column& c, std::int32_t z) {
+  if (z >= c.top) return 0;
+  if (c.own) return z >= c.brickCells ? kPlatePlates : (z % 3 == 0 ? kBrickPlates : 0);
+  if (z >= c.bricksEnd || z == 0) return kPlatePlates;
+  return (z - 1) % 3 == 0 ? kBrickPlates : 0;
+}
+
+std::size_t OneByOne(std::int32_t height) {
+  return height == kBrickPlates ? kBrick1x1 : kPlate1x1;
+}
+
+// The colour the visible cells of the part [z, z + height) of the column demand.
+std::int32_t DemandedColour(const Column& c, std::int32_t z, std::int32_t height) {
+  std::int32_t result = kHidden;
+  for (std::int32_t y = std::max(z, c.firstVisible); y < z + height; ++y) {
+    const std::int32_t code = c.colour[y < c.brickCells ? 0 : 1];
+    if (result == kHidden)
+      result = code;
+    else if (result != code)
+      return kConflict;
+  }
+  return result;
+}
+
+// Whether every part of the shared course pattern in this column can keep the
+// colours of its visible cells as a 1 x 1 part, the fallback of the tiling.
+bool FitsCourses(const Column& c, const PlanColours& colours) {
+  std::int32_t z = c.firstVisible;
+  while (z > 0 && PartAt(c, z) == 0) --z;
+  for (std::int32_t height; z < c.top; z += height) {
+    height = PartAt(c, z);
+    const std::int32_t code = DemandedColour(c, z, height);
+    if (code == kConflict) return false;
+    if (code != kHidden && !colours.MadeIn(OneByOne(height), code)) return false;
+  }
+  return true;
+}
+
+struct Cell {
+  std::int32_t height = 0;  // of the part that starts here in this layer, 0 if none
+  std::int32_t colour = kHidden;
+  bool own = false;
+  bool covered = false;
+  std::uint32_t piece = 0;  // the piece the part beneath belongs to
+};
+
+// The part a column's topmost placed cell belongs to.
+struct Beneath {
+  std::uint64_t part = 0;
+  std::int32_t top = -1;  // plate unit above it
+  std::int32_t r = 0, s = 0, rows = 0, columns = 0;
+};
+
+class Planner {
+ public:
+  Planner(const HeightGrid& grid, const TerrainParams& params)
+      : sampling_(params.BlockStep()), n_(sampling_.count), bricks_(kBrickPlates),
+        plates_(kPlatePlates) {
+    const HeightRange range = ScanHeightRange(grid);
+    for (std::int32_t a = 0; a < n_; ++a)
+      for (std::int32_t b = 0; b < n_; ++b) {
+        const SampledColumn sample = SampleColumn(grid, params, range, sampling_,
+                                                  a + sampling_.First(), b + sampling_.First());
+        const std::int32_t H = sample.stackHeight;
+        Column& c = columns_[Index(a, b)];
+        c.top = H >= 0 ? CheckedAdd(H, 1) : 0;
+        c.brickCells = c.top / 3 * 3;
+        c.bricksEnd = c.top > 0 ? 1 + (c.top - 1) / 3 * 3 : 0;
+        c.colour = {colours_.ElementColour(sample.colour, kBrick1x1),
+                    colours_.ElementColour(sample.colour, kPlate1x1)};
+        maxTop_ = std::max(maxTop_, c.top);
+      }
+    for (std::int32_t a = 0; a < n_; ++a)
+      for (std::int32_t b = 0; b < n_; ++b) {
+        Column& c = columns_[Index(a, b)];
+        if (c.top == 0) continue;
+        std::int32_t open = c.top - 1;
+        const auto side = [&](std::int32_t na, std::int32_t nb) {
+          const bool outside = na < 0 || nb < 0 || na >= n_ || nb >= n_;
+          open = std::min(open, outside ? 0 : columns_[Index(na, nb)].top);
+        };
+        side(a - 1, b), side(a + 1, b), side(a, b - 1), side(a, b + 1);
+        c.firstVisible = open;
+        c.own = !FitsCourses(c, colours_);
+        live_[liveCount_++] = Index(a, b);
+      }
+  }
+
+  PlanCounts Run(PlanSink& sink, SaveProgress* progress) {
+    for (std::int32_t z = 0; z < maxTop_; ++z) {
+      PrepareLayer(z);
+      if (activeCount_ > 0) {
+        layerCount_ = 0;
+        // Cells that can join only the hidden cells beside them go first, so
+        // that the row-order tiling cannot leave them standing alone; every
+        // other course from the far end, so that two of them that want the
+        // same hidden cell take turns. Then cells beside another piece, for a
+        // part that ties the two.
+        const bool fromEnd = z / 3 % 2 == 1;
+        for (std::int32_t k = 0; k < activeCount_; ++k) {
+          const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
+          if (Lonely(i))
+            PlaceAround(i, z, false);
+          else if (Seam(i))
+            PlaceAround(i, z, true);
+        }
+        const bool inOrder = layerCount_ == 0;
+        for (std::int32_t k = 0; k < activeCount_; ++k)
+          if (!cells_[active_[k]].covered) Place(active_[k], z);
+        if (!inOrder)
+          std::sort(layer_.begin(), layer_.begin() + layerCount_,
+                    [](const PlacedPart& x, const PlacedPart& y) {
+                      return x.r != y.r ? x.r < y.r : x.s < y.s;
+                    });
+        sink.BeginLayer(z);
+        for (std::int32_t k = 0; k < layerCount_; ++k) sink.Put(layer_[k]);
+        sink.EndLayer(z);
+        ++layers_;
+        // Above the ground no part starts a piece, so once the model is one
+        // piece it stays one and needs no more tracking.
+        if (pieces_.Pieces() != 1) {
+          pieces_.BeginLayer(z);
+          for (std::int32_t k = 0; k < layerCount_; ++k) pieces_.Put(layer_[k]);
+          pieces_.EndLayer(z);
+        }
+        for (std::int32_t k = 0; k < activeCount_; ++k) cells_[active_[k]].height = 0;
+      }
+      if (progress) progress->Step(z + 1, maxTop_);
+    }
+    return {partCount_, pieces_.Pieces(), layers_};
+  }
+
+ private:
+  std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
+
+  // Lists the columns where a part starts at z and fills in their cells. Only
+  // the ground layer and the brick courses look at every rising column; the
+  // two layers above a course hold only tops, listed while the course is.
+  void PrepareLayer(std::int32_t z) {
+    activeCount_ = 0;
+    if (z == 0 || z % 3 == 1) {
+      std::int32_t kept = 0;
+      upcomingCount_ = {0, 0};
+      for (std::int32_t k = 0; k < liveCount_; ++k) {
+        const std::int32_t i = live_[k];
+        const Column& c = columns_[i];
+        if (c.top <= z) continue;
+        live_[kept++] = i;
+        if (PartAt(c, z) != 0) active_[activeCount_++] = i;
+        if (z == 0) continue;
+        for (std::int32_t d = 0; d < 2; ++d)
+          if (PartAt(c, z + 1 + d) != 0) upcoming_[d][upcomingCount_[d]++] = i;
+      }
+      liveCount_ = kept;
+    } else {
+      const std::int32_t d = (z - 1) % 3 - 1;
+      std::copy_n(upcoming_[d].begin(), upcomingCount_[d], active_.begin());
+      activeCount_ = upcomingCount_[d];
+    }
+    onePiece_ = z > 0 && pieces_.Pieces() == 1;
+    for (std::int32_t k = 0; k < activeCount_; ++k) {
+      const std::int32_t i = active_[k];
+      const Column& c = columns_[i];
+      Cell& cell = cells_[i];
+      cell.height = PartAt(c, z);
+      cell.covered = false;
+      cell.own = c.own;
+      cell.colour = DemandedColour(c, z, cell.height);
+      // On the ground nothing holds yet; there a base plate should reach from
+      // a column of plates only (the sea, the shore) into one with bricks.
+      if (z == 0)
+        cell.piece = c.top > kBrickPlates;
+      else
+        cell.piece = onePiece_ ? 0 : pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First());
+    }
+  }
+
+  // The colour a part of this kind over these cells takes, or kConflict.
+  std::int32_t PartColour(std::size_t kind, std::int32_t demanded) const {
+    const std::int32_t code = demanded == kHidden ? colours_.Interior(kind) : demanded;
+    return code >= 0 && colours_.MadeIn(kind, code) ? code : kConflict;
+  }
+
+  // A visible cell that shares its colour with no neighbour in the layer.
+  bool Lonely(std::int32_t i) const {
+    const Cell& cell = cells_[i];
+    if (cell.height == 0 || cell.own || cell.covered || cell.colour == kHidden) return false;
+    const std::int32_t a = i / n_, b = i % n_;
+    bool hiddenBeside = false;
+    const auto look = [&](std::int32_t na, std::int32_t nb) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return true;
+      const Cell& other = cells_[Index(na, nb)];
+      if (other.height != cell.height || other.own || other.covered) return true;
+      if (other.colour == cell.colour) return false;
+      hiddenBeside = hiddenBeside || other.colour == kHidden;
+      return true;
+    };
+    return look(a - 1, b) && look(a + 1, b) && look(a, b - 1) && look(a, b + 1) && hiddenBeside;
+  }
+
+  // A cell beside a cell of the layer that stands on another piece.
+  bool Seam(std::int32_t i) const {
+    const Cell& cell = cells_[i];
+    if (onePiece_ || cell.height == 0 || cell.own || cell.covered) return false;
+    const std::int32_t a = i / n_, b = i % n_;
+    const auto differs = [&](std::int32_t na, std::int32_t nb) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return false;
+      const Cell& other = cells_[Index(na, nb)];
+      return other.height == cell.height && !other.own && !other.covered &&
+             other.piece != cell.piece;
+    };
+    return differs(a - 1, b) || differs(a + 1, b) || differs(a, b - 1) || differs(a, b + 1);
+  }
+
+  // Places the best part that has the cell at one of its corners and more
+  // than it; when it must join, only a part that ties two pieces together.
+  void PlaceAround(std::int32_t i, std::int32_t z, bool mustJoin) {
+    const Cell& cell = cells_[i];
+    const std::int32_t a = i / n_, b = i % n_;
+    const ShapeList& list = cell.height == kBrickPlates ? bricks_ : plates_;
+    const bool alongRows = AlongRows(cell.height, z);
+    Choice best;
+    for (std::size_t k = 0; k < list.count; ++k) {
+      const Shape& shape = list.shapes[k];
+      if (shape.rows * shape.columns < 2) continue;
+      for (const std::int32_t fa : {a, a - shape.rows + 1})
+        for (const std::int32_t fb : {b, b - shape.columns + 1})
+          Consider(best, fa, fb, shape, cell.height, z, alongRows, mustJoin);
+    }
+    if (best.colour != kConflict) Commit(best, z, cell.height);
+  }
+
+  struct Choice {
+    std::int32_t a = 0, b = 0;
+    Shape shape{};
+    std::int32_t colour = kConflict;
+    std::int32_t score = INT32_MIN;
+  };
+
+  static bool AlongRows(std::int32_t height, std::int32_t z) {
+    return (height == kBrickPlates ? z / 3 : z) % 2 == 0;
+  }
+
+  void Consider(Choice& best, std::int32_t a, std::int32_t b, const Shape& shape,
+                std::int32_t height, std::int32_t z, bool alongRows, bool mustJoin = false) const {
+    if (a < 0 || b < 0 || a + shape.rows > n_ || b + shape.columns > n_) return;
+    const std::int32_t colour = FitColour(a, b, shape, height);
+    if (colour == kConflict) return;
+    const bool joins = Joins(a, b, shape);
+    if (mustJoin && !joins) return;
+    const std::int32_t score = shape.rows * shape.columns * kAreaWeight +
+                               Bonus(a, b, shape, z, alongRows) + (joins ? kJoinBonus : 0);
+    if (score > best.score) best = {a, b, shape, colour, score};
+  }
+
+  // Places the best part whose first cell is the cell, the first uncovered one in row order.
+  void Place(std::int32_t i, std::int32_t z) {
+    const Cell& anchor = cells_[i];
+    const std::int32_t a = i / n_, b = i % n_;
+    Choice best{a, b, Shape{OneByOne(anchor.height), 1, 1}};
+    if (anchor.own) {
+      best.colour = PartColour(best.shape.kind, anchor.colour);
+      if (best.colour == kConflict)
+        best.colour = columns_[i].colour[anchor.height == kBrickPlates ? 0 : 1];
+    } else {
+      const ShapeList& list = anchor.height == kBrickPlates ? bricks_ : plates_;
+      const bool alongRows = AlongRows(anchor.height, z);
+      for (std::size_t k = 0; k < list.count; ++k) {
+        const Shape& shape = list.shapes[k];
+        if (shape.rows * shape.columns * kAreaWeight + kMaxBonus < best.score) break;
+        Consider(best, a, b, shape, anchor.height, z, alongRows);
+      }
+    }
+    Commit(best, z, anchor.height);
+  }
+
+  void Commit(const Choice& choice, std::int32_t z, std::int32_t height) {
+    const Shape& shape = choice.shape;
+    layer_[layerCount_++] = {shape.kind,    choice.a + sampling_.First(), choice.b + sampling_.First(),
+                             shape.rows,    shape.columns,                z,
+                             choice.colour};
+    ++partCount_;
+    for (std::int32_t x = 0; x < shape.rows; ++x)
+      for (std::int32_t y = 0; y < shape.columns; ++y) {
+        const std::int32_t j = Index(choice.a + x, choice.b + y);
+        cells_[j].covered = true;
+        beneath_[j] = {partCount_, z + height, choice.a, choice.b, shape.rows, shape.columns};
+      }
+  }
+
+  // The colour of a part of this shape at (a, b) if it fits the layer's cells.
+  std::int32_t FitColour(std::int32_t a, std::int32_t b, const Shape& shape,
+                         std::int32_t height) const {
+    std::int32_t demanded = kHidden;
+    for (std::int32_t x = 0; x < shape.rows; ++x)
+      for (std::int32_t y = 0; y < shape.columns; ++y) {
+        const Cell& cell = cells_[Index(a + x, b + y)];
+        if (cell.height != height || cell.own || cell.covered) return kConflict;
+        if (cell.colour == kHidden) continue;
+        if (demanded == kHidden)
+          demanded = cell.colour;
+        else if (demanded != cell.colour)
+          return kConflict;
+      }
+    return PartColour(shape.kind, demanded);
+  }
+
+  static constexpr std::int32_t kAreaWeight = 16;
+  static constexpr std::int32_t kTieBonus = 8;
+  static constexpr std::int32_t kOrientationBonus = 1;
+  static constexpr std::int32_t kJoinBonus = 4 * kAreaWeight;
+  static constexpr std::int32_t kMaxBonus = kTieBonus + kOrientationBonus + kJoinBonus;
+  static constexpr std::int32_t kRepeatPenalty = 1000;
+
+  // Whether a part of this shape stands on two pieces and so makes them one.
+  bool Joins(std::int32_t a, std::int32_t b, const Shape& shape) const {
+    if (onePiece_) return false;
+    const std::uint32_t first = cells_[Index(a, b)].piece;
+    for (std::int32_t x = 0; x < shape.rows; ++x)
+      for (std::int32_t y = 0; y < shape.columns; ++y)
+        if (cells_[Index(a + x, b + y)].piece != first) return true;
+    return false;
+  }
+
+  // What a shape adds to the bond: ties between parts below, the layer's
+  // orientation, and a penalty for repeating the part below exactly.
+  std::int32_t Bonus(std::int32_t a, std::int32_t b, const Shape& shape, std::int32_t z,
+                     bool alongRows) const {
+    std::int32_t bonus = 0;
+    if (shape.rows != shape.columns && (shape.rows > shape.columns) == alongRows)
+      bonus += kOrientationBonus;
+    if (z == 0) return bonus;
+    const Beneath& first = beneath_[Index(a, b)];
+    bool tied = false;
+    for (std::int32_t x = 0; x < shape.rows && !tied; ++x)
+      for (std::int32_t y = 0; y < shape.columns && !tied; ++y)
+        tied = beneath_[Index(a + x, b + y)].part != first.part;
+    if (tied) return bonus + kTieBonus;
+    if (first.r == a && first.s == b && first.rows == shape.rows && first.columns == shape.columns)
+      bonus -= kRepeatPenalty;
+    return bonus;
+  }
+
+  BlockSampling sampling_;
+  std::int32_t n_;
+  ShapeList bricks_, plates_;
+  PlanColours colours_;
+  PlanSummary pieces_;  // which piece each column's topmost part belongs to
+  std::int32_t maxTop_ = 0;
+  std::uint64_t partCount_ = 0;
+  std::uint64_t layers_ = 0;
+  bool onePiece_ = false;  // everything placed so far holds together
+  std::array<Column, kMaxColumns> columns_{};
+  std::array<Cell, kMaxColumns> cells_{};
+  std::array<Beneath, kMaxColumns> beneath_{};
+  std::array<std::int32_t, kMaxColumns> live_{};  // columns still rising, in row order
+  std::array<std::int32_t, kMaxColumns> active_{};  // where a part starts in this layer
+  std::int32_t activeCount_ = 0;
+  std::array<std::array<std::int32_t, kMaxColumns>, 2> upcoming_{};  // the two layers above a course
+  std::array<std::int32_t, 2> upcomingCount_{};
+  std::array<PlacedPart, kMaxColumns> layer_{};   // the layer's parts, sorted before they go out
+  std::int32_t layerCount_ = 0;
+  std::int32_t liveCount_ = 0;
+};
+
+}  // namespace
+
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
+                          SaveProgress* progress) {
+  const auto planner = std::make_unique<Planner>(grid, params);
+  return planner->Run(sink, progress);
+}
+
+}  // namespace terrabrick

@@ -1,0 +1,294 @@
+#include "BuildReadyCheck.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <optional>
+#include <sstream>
+#include <tuple>
+
+#include "export/PartCatalogue.h"
+
+namespace {
+
+struct Part {
+  int colour = 0;
+  int r = 0, s = 0, rows = 0, columns = 0, z = 0, height = 0;
+  std::size_t kind = 0;
+  std::size_t step = 0;
+};
+
+std::optional<std::size_t> KindById(const std::string& id) {
+  for (std::size_t k = 0; k < terrabrick::kPartKinds.size(); ++k)
+    if (id == std::string(terrabrick::kPartKinds[k].LDrawId()) + ".dat") return k;
+  return std::nullopt;
+}
+
+// Reads the part lines; steps are counted by "0 STEP" lines.
+std::vector<Part> ReadParts(const std::string& text, std::vector<std::string>& faults,
+                            std::size_t& steps) {
+  std::vector<Part> parts;
+  std::istringstream in(text);
+  std::string line;
+  steps = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "0 STEP") {
+      ++steps;
+      continue;
+    }
+    if (line.rfind("1 ", 0) != 0) continue;
+    std::istringstream f(line);
+    int type, colour;
+    long x, y, z;
+    int m[9];
+    std::string id;
+    f >> type >> colour >> x >> y >> z;
+    for (int& v : m) f >> v;
+    f >> id;
+    const auto kind = KindById(id);
+    if (!f || !kind) {
+      faults.push_back("not a standard part line: " + line);
+      continue;
+    }
+    const terrabrick::PartKind& k = terrabrick::kPartKinds[*kind];
+    // Only quarter turns about the vertical axis: X and Z swap or not.
+    const bool straight = m[0] != 0;
+    const bool aboutY = m[1] == 0 && m[3] == 0 && m[4] == 1 && m[5] == 0 && m[7] == 0 &&
+                        std::abs(m[0]) == std::abs(m[8]) && std::abs(m[2]) == std::abs(m[6]) &&
+                        std::abs(m[0]) + std::abs(m[2]) == 1 &&
+                        m[0] * m[8] - m[2] * m[6] == 1;
+    if (!aboutY) {
+      faults.push_back("not turned about the vertical axis only: " + line);
+      continue;
+    }
+    Part p;
+    p.colour = colour;
+    p.kind = *kind;
+    p.height = k.height;
+    p.rows = straight ? k.length : k.width;     // along X
+    p.columns = straight ? k.width : k.length;  // along Z
+    const long rx = -x - 10L * (p.rows - 1), sz = -z - 10L * (p.columns - 1);
+    if (rx % 20 != 0 || sz % 20 != 0 || y % 8 != 0) {
+      faults.push_back("off the grid: " + line);
+      continue;
+    }
+    p.r = static_cast<int>(rx / 20);
+    p.s = static_cast<int>(sz / 20);
+    p.z = static_cast<int>(-y / 8) - p.height;
+    p.step = steps;
+    parts.push_back(p);
+  }
+  return parts;
+}
+
+// Articulation points of an undirected graph, iteratively.
+std::size_t ArticulationPoints(const std::vector<std::vector<std::size_t>>& adjacent) {
+  const std::size_t n = adjacent.size();
+  std::vector<std::size_t> order(n, 0), low(n, 0), parent(n, SIZE_MAX), next(n, 0);
+  std::vector<bool> cut(n, false);
+  std::size_t counter = 0;
+  for (std::size_t root = 0; root < n; ++root) {
+    if (order[root]) continue;
+    std::size_t rootChildren = 0;
+    std::vector<std::size_t> stack{root};
+    order[root] = low[root] = ++counter;
+    while (!stack.empty()) {
+      const std::size_t v = stack.back();
+      if (next[v] < adjacent[v].size()) {
+        const std::size_t w = adjacent[v][next[v]++];
+        if (!order[w]) {
+          parent[w] = v;
+          order[w] = low[w] = ++counter;
+          if (v == root) ++rootChildren;
+          stack.push_back(w);
+        } else if (w != parent[v]) {
+          low[v] = std::min(low[v], order[w]);
+        }
+      } else {
+        stack.pop_back();
+        if (parent[v] != SIZE_MAX) {
+          const std::size_t u = parent[v];
+          low[u] = std::min(low[u], low[v]);
+          if (u != root && low[v] >= order[u]) cut[u] = true;
+        }
+      }
+    }
+    if (rootChildren > 1) cut[root] = true;
+  }
+  return static_cast<std::size_t>(std::count(cut.begin(), cut.end(), true));
+}
+
+struct Finder {
+  std::vector<std::size_t> parent;
+  explicit Finder(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  std::size_t Root(std::size_t a) {
+    while (parent[a] != a) a = parent[a] = parent[parent[a]];
+    return a;
+  }
+  bool Join(std::size_t a, std::size_t b) {
+    a = Root(a), b = Root(b);
+    if (a == b) return false;
+    parent[a] = b;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::string BuildReadyReport::Summary() const {
+  std::ostringstream out;
+  out << elements << " elements, " << parts << " parts, ratio " << Ratio() << ", " << pieces
+      << " pieces (" << islands << " islands, " << bondable << " bondable, " << loosePlates
+      << " loose plates), "
+      << weakPoints << " weak points, " << steps << " steps";
+  return out.str();
+}
+
+BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
+                                 const std::string& buildReadyLDraw,
+                                 const std::function<bool(const std::string&, int)>& madeIn) {
+  BuildReadyReport report;
+  auto& faults = report.faults;
+  std::size_t unusedSteps;
+  const std::vector<Part> elements = ReadParts(oneByOneLDraw, faults, unusedSteps);
+  const std::vector<Part> parts = ReadParts(buildReadyLDraw, faults, report.steps);
+  report.elements = elements.size();
+  report.parts = parts.size();
+  if (elements.empty()) {
+    faults.push_back("the 1 x 1 model is empty");
+    return report;
+  }
+
+  // The cells of the 1 x 1 model in a dense box, each with its colour.
+  int r0 = INT32_MAX, r1 = INT32_MIN, s0 = INT32_MAX, s1 = INT32_MIN, top = 0;
+  for (const Part& e : elements) {
+    if (e.rows != 1 || e.columns != 1 || e.z < 0) faults.push_back("unexpected 1 x 1 element");
+    r0 = std::min(r0, e.r), r1 = std::max(r1, e.r), s0 = std::min(s0, e.s),
+    s1 = std::max(s1, e.s), top = std::max(top, e.z + e.height);
+  }
+  const int rows = r1 - r0 + 1, columns = s1 - s0 + 1;
+  const auto at = [&](int r, int s, int z) {
+    return (static_cast<std::size_t>(z) * rows + (r - r0)) * columns + (s - s0);
+  };
+  const auto inside = [&](int r, int s, int z) {
+    return r >= r0 && r <= r1 && s >= s0 && s <= s1 && z >= 0 && z < top;
+  };
+  constexpr int kEmpty = -1;
+  std::vector<int> colour(static_cast<std::size_t>(rows) * columns * top, kEmpty);
+  for (const Part& e : elements)
+    for (int z = e.z; z < e.z + e.height; ++z) {
+      if (colour[at(e.r, e.s, z)] != kEmpty) faults.push_back("1 x 1 model fills a cell twice");
+      colour[at(e.r, e.s, z)] = e.colour;
+    }
+  const auto filled = [&](int r, int s, int z) {
+    return inside(r, s, z) && colour[at(r, s, z)] != kEmpty;
+  };
+
+  // 1, 2, 3: every part on filled cells, each cell once, visible cells in
+  // their colour, every part in a colour it is made in.
+  std::vector<std::size_t> owner(colour.size(), SIZE_MAX);
+  std::size_t missingColour = 0, wrongColour = 0, outside = 0, twice = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    const Part& part = parts[p];
+    if (!madeIn(terrabrick::kPartKinds[part.kind].id, part.colour))
+      ++missingColour;
+    for (int x = part.r; x < part.r + part.rows; ++x)
+      for (int y = part.s; y < part.s + part.columns; ++y)
+        for (int z = part.z; z < part.z + part.height; ++z) {
+          if (!filled(x, y, z)) {
+            ++outside;
+            continue;
+          }
+          std::size_t& o = owner[at(x, y, z)];
+          if (o != SIZE_MAX) ++twice;
+          o = p;
+          const bool visible = !filled(x, y, z + 1) || !filled(x - 1, y, z) ||
+                               !filled(x + 1, y, z) || !filled(x, y - 1, z) ||
+                               !filled(x, y + 1, z);
+          if (visible && colour[at(x, y, z)] != part.colour) ++wrongColour;
+        }
+  }
+  std::size_t missing = 0;
+  for (std::size_t i = 0; i < colour.size(); ++i)
+    if (colour[i] != kEmpty && owner[i] == SIZE_MAX) ++missing;
+  const auto count = [&](std::size_t n, const char* what) {
+    if (n) faults.push_back(std::to_string(n) + " " + what);
+  };
+  count(outside, "part cells outside the 1 x 1 model");
+  count(twice, "cells filled twice");
+  count(missing, "cells of the 1 x 1 model left empty");
+  count(wrongColour, "visible cells in another colour than the 1 x 1 model's");
+  count(missingColour, "parts in a colour they are not made in");
+
+  // 6: one step per layer, bottom to top; rows then columns within a step;
+  // below every part only parts of earlier steps, above only later ones.
+  std::size_t order = 0, stacking = 0;
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    const Part &a = parts[p - 1], &b = parts[p];
+    if (a.step == b.step ? (a.z != b.z || std::tie(a.r, a.s) >= std::tie(b.r, b.s))
+                         : a.z >= b.z)
+      ++order;
+  }
+  if (!parts.empty() && parts.back().step != report.steps - 1) ++order;
+  std::map<std::pair<std::size_t, std::size_t>, bool> joins;
+  for (std::size_t i = 0; i < owner.size(); ++i) {
+    if (owner[i] == SIZE_MAX || i + static_cast<std::size_t>(rows) * columns >= owner.size())
+      continue;
+    const std::size_t above = owner[i + static_cast<std::size_t>(rows) * columns];
+    if (above == SIZE_MAX || above == owner[i]) continue;
+    if (parts[above].step <= parts[owner[i]].step) ++stacking;
+    joins[{owner[i], above}] = true;
+  }
+  count(order, "parts out of layer, row or column order");
+  count(stacking, "cells under a part of an earlier step");
+
+  // 4: pieces, islands and weak points.
+  Finder pieces(parts.size());
+  std::vector<std::vector<std::size_t>> adjacent(parts.size());
+  std::size_t separate = parts.size();
+  for (const auto& [pair, unused] : joins) {
+    adjacent[pair.first].push_back(pair.second);
+    adjacent[pair.second].push_back(pair.first);
+    if (pieces.Join(pair.first, pair.second)) --separate;
+  }
+  report.pieces = separate;
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (adjacent[p].empty() && parts.size() > 1) ++report.loosePlates;
+  report.weakPoints = ArticulationPoints(adjacent);
+  // Islands: filled columns side by side. Bondable: columns at least two
+  // plates tall (a part on a one-plate column has nothing to hold it but
+  // the part itself) that could share a part, at some height where neither
+  // shows a different colour.
+  const auto visibleAt = [&](int r, int s, int z) {
+    return !filled(r, s, z + 1) || !filled(r - 1, s, z) || !filled(r + 1, s, z) ||
+           !filled(r, s - 1, z) || !filled(r, s + 1, z);
+  };
+  const auto canShare = [&](int r, int s, int nr, int ns) {
+    for (int z = 0; filled(r, s, z) && filled(nr, ns, z); ++z)
+      if (!visibleAt(r, s, z) || !visibleAt(nr, ns, z) ||
+          colour[at(r, s, z)] == colour[at(nr, ns, z)])
+        return true;
+    return false;
+  };
+  Finder land(static_cast<std::size_t>(rows) * columns), bond(land);
+  std::size_t landCount = 0, landJoins = 0, tallCount = 0, bondJoins = 0;
+  for (int r = r0; r <= r1; ++r)
+    for (int s = s0; s <= s1; ++s) {
+      if (!filled(r, s, 0)) continue;
+      ++landCount;
+      const bool tall = filled(r, s, 1);
+      if (tall) ++tallCount;
+      if (!tall) ++report.thinColumns;
+      const std::size_t i = at(r, s, 0);
+      for (const auto& [nr, ns] : {std::pair{r + 1, s}, std::pair{r, s + 1}}) {
+        if (!filled(nr, ns, 0)) continue;
+        if (land.Join(i, at(nr, ns, 0))) ++landJoins;
+        if (tall && filled(nr, ns, 1) && canShare(r, s, nr, ns) && bond.Join(i, at(nr, ns, 0)))
+          ++bondJoins;
+      }
+    }
+  report.islands = landCount - landJoins;
+  report.bondable = tallCount - bondJoins;
+  return report;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// An independent check of a build-ready LDraw model against the 1 x 1 model
+// of the same landscape. It reads only the two written LDraw files and the
+// part sizes (and which colours parts are made in), never the planner: it
+// works out every covered cell, visible cell and join on its own.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct BuildReadyReport {
+  std::vector<std::string> faults;  // empty when every rule holds
+  std::size_t elements = 0;         // 1 x 1 model
+  std::size_t parts = 0;            // build-ready model
+  std::size_t steps = 0;
+  std::size_t pieces = 0;           // sets of parts held together by studs
+  std::size_t islands = 0;          // sets of filled columns touching side by side
+  std::size_t bondable = 0;         // sets of columns two plates or more tall that could share parts
+  std::size_t thinColumns = 0;      // columns one plate tall
+  std::size_t loosePlates = 0;      // pieces that are one part with nothing on it
+  std::size_t weakPoints = 0;       // parts whose removal splits their piece
+
+  double Ratio() const { return elements ? static_cast<double>(parts) / elements : 0.0; }
+  std::string Summary() const;
+};
+
+// madeIn(part id, colour code) says whether a part is made in a colour.
+BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
+                                 const std::string& buildReadyLDraw,
+                                 const std::function<bool(const std::string&, int)>& madeIn);

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BuildReadyCheck.h"
+#include "LDrawLibrary.h"
+#include "TestFiles.h"
+#include "export/LDrawPalette.h"
+#include "export/ModelExport.h"
+#include "export/PartCatalogue.h"
+#include "export/PartColours.h"
+#include "terrain/Terrain.h"
+
+using namespace terrabrick;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool MadeIn(const std::string& id, int code) {
+  for (std::size_t k = 0; k < kPartKinds.size(); ++k)
+    if (id == kPartKinds[k].id) return PartMadeIn(k, code);
+  return false;
+}
+
+struct Setting {
+  const char* name;
+  std::int32_t seed;
+  int blockPosition = 2;
+  std::int32_t waterLevel = 1;
+  std::int32_t steepness = 10;
+};
+
+struct Saved {
+  std::string oneByOne, buildReady;
+};
+
+Saved SaveBoth(const Setting& setting) {
+  Terrain terrain;
+  terrain.Generate(setting.seed, false, 1.0f);
+  Settings settings;
+  settings.params.SetBlockPosition(setting.blockPosition);
+  settings.params.SetWaterLevel(setting.waterLevel);
+  settings.params.SetSteepness(setting.steepness);
+  ScratchFolder folder;
+  SaveModel(terrain.Grid(), settings, ModelFormat::LDraw, folder / "one.ldr");
+  SaveModel(terrain.Grid(), settings, ModelFormat::BuildReadyLDraw, folder / "ready.ldr");
+  return {ReadFile(folder / "one.ldr"), ReadFile(folder / "ready.ldr")};
+}
+
+std::string Joined(const std::vector<std::string>& faults) {
+  std::string text;
+  for (const std::string& fault : faults) text += fault + "\n";
+  return text;
+}
+
+// The parts, pieces and layers the header claims.
+struct HeaderSummary {
+  std::size_t parts = 0, pieces = 0, layers = 0;
+};
+
+HeaderSummary ReadHeaderSummary(const std::string& text) {
+  std::smatch m;
+  const std::regex line(R"(0 // Build-ready: (\d+) parts, (\d+) pieces?, (\d+) layers)");
+  EXPECT_TRUE(std::regex_search(text, m, line));
+  if (m.empty()) return {};
+  return {std::stoul(m[1]), std::stoul(m[2]), std::stoul(m[3])};
+}
+
+// The model with one part line's y (its top) raised by ldu.
+std::string Lifted(std::vector<std::string> lines, std::size_t at, int ldu) {
+  std::istringstream f(lines[at]);
+  std::vector<std::string> fields;
+  for (std::string field; f >> field;) fields.push_back(field);
+  fields[3] = std::to_string(std::stoi(fields[3]) - ldu);
+  lines[at].clear();
+  for (const std::string& field : fields) lines[at] += field + " ";
+  lines[at].back() = '\r';
+  lines[at] += "\n";
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+}  // namespace
+
+// Same shape, same look, standard parts, one piece where the colours allow,
+// one step per layer in order, on several seeds and settings; the header's
+// summary agrees with what the checker counts.
+TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
+  const Setting settings[] = {
+      {"defaults, seed 0", 0},
+      {"defaults, seed 1", 1},
+      {"defaults, seed 4 (wide sea)", 4},
+      {"defaults, seed 42", 42},
+      {"block position 0", 0, 0},
+      {"block position 4", 7, 4},
+      {"negative water level", 4, 2, -30},
+      {"steepness 1", 42, 2, 1, 1},
+      {"steepness 16", 1, 2, 1, 16},
+  };
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.name);
+    const Saved saved = SaveBoth(setting);
+    const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
+    std::printf("[ build-ready ] %s: %s\n", setting.name, report.Summary().c_str());
+    EXPECT_EQ(Joined(report.faults), "");
+    // Where every column is two plates or taller, no more pieces than the
+    // sets of columns whose colours let them share parts. A sea one plate
+    // thick holds only where a plate reaches the shore; the rest are loose
+    // plates, and a few pieces of the shore stay apart: reported, not held.
+    if (report.thinColumns == 0) EXPECT_LE(report.pieces, report.bondable);
+    const HeaderSummary header = ReadHeaderSummary(saved.buildReady);
+    EXPECT_EQ(header.parts, report.parts);
+    EXPECT_EQ(header.pieces, report.pieces);
+    EXPECT_EQ(header.layers, report.steps);
+    if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10)
+      EXPECT_LE(report.Ratio(), 0.25);
+  }
+}
+
+// The checker itself: each kind of fault in an otherwise good model is found.
+TEST(BuildReady, CheckerFindsEveryKindOfFault) {
+  const Saved saved = SaveBoth({"defaults", 0, 4});
+  ASSERT_EQ(Joined(CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn).faults), "");
+
+  std::vector<std::string> lines;
+  std::istringstream in(saved.buildReady);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  // The first and a later part line, and the first step line.
+  std::size_t first = 0, step = 0;
+  while (lines[first].rfind("1 ", 0) != 0) ++first;
+  while (lines[step].rfind("0 STEP", 0) != 0) ++step;
+  std::size_t later = step + 1;
+  while (lines[later].rfind("1 ", 0) != 0) ++later;
+  const auto text = [&](const std::vector<std::string>& l) {
+    std::string t;
+    for (const std::string& line : l) t += line;
+    return t;
+  };
+  const auto replaced = [&](std::size_t at, const std::string& from, const std::string& to) {
+    std::vector<std::string> l = lines;
+    const std::size_t p = l[at].find(from);
+    EXPECT_NE(p, std::string::npos) << l[at];
+    if (p != std::string::npos) l[at].replace(p, from.size(), to);
+    return text(l);
+  };
+  std::vector<std::string> dropped = lines, doubled = lines, swapped = lines, noStep = lines;
+  dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(first));
+  doubled.insert(doubled.begin() + static_cast<std::ptrdiff_t>(first), lines[first]);
+  std::swap(swapped[first], swapped[first + 1]);
+  noStep.erase(noStep.begin() + static_cast<std::ptrdiff_t>(step));
+  std::vector<std::string> lastFirst = lines;
+  lastFirst.erase(lastFirst.begin() + static_cast<std::ptrdiff_t>(first));
+  lastFirst.push_back(lines[first]);
+  lastFirst.push_back("0 STEP\r\n");
+  // The first part is a base plate on the model's edge: visible.
+  const std::string colour = lines[first].substr(2, lines[first].find(' ', 2) - 2);
+
+  struct Case {
+    const char* name;
+    std::string model;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"a part left out", text(dropped), "left empty"},
+      {"a part twice", text(doubled), "filled twice"},
+      {"a visible part recoloured", replaced(first, "1 " + colour + " ", "1 4 "), "another colour"},
+      {"a part turned on its side", replaced(first, " 1 0 0 0 1 0 0 0 1 ", " 1 0 0 0 0 -1 0 1 0 "),
+       "vertical axis"},
+      {"an unknown part", replaced(first, ".dat", "x.dat"), "standard part"},
+      {"two parts out of row order", text(swapped), "order"},
+      {"two layers in one step", text(noStep), "order"},
+      {"a part half a plate higher", Lifted(lines, later, 4), "off the grid"},
+      {"a base plate put last", text(lastFirst), "under a part of an earlier step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string faults = Joined(CheckBuildReady(saved.oneByOne, c.model, MadeIn).faults);
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+  }
+  // A part made in no colour is reported as such.
+  const std::string none = Joined(
+      CheckBuildReady(saved.oneByOne, saved.buildReady, [](const std::string&, int) { return false; })
+          .faults);
+  EXPECT_NE(none.find("not made in"), std::string::npos) << none;
+}
+
+// --build-ready turns the LDraw model and both parts lists into the build-ready
+// model's, wherever it stands; the LGO file stays the 1 x 1 model's.
+TEST(BuildReady, CliOptionWritesTheBuildReadyFormats) {
+  ScratchFolder folder;
+  const std::string command = "cd '" + folder.Path().string() + "' && '" TERRABRICK_CLI
+                              "' --seed 3 --ldraw m.ldr --lgo m.lgo --build-ready "
+                              "--parts-csv m.csv --bricklink-xml m.xml";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Terrain terrain;
+  terrain.Generate(3, false, 1.0f);
+  Settings settings;
+  settings.seedText = "3";  // the LDraw header records it
+  ScratchFolder core;
+  const struct {
+    const char* file;
+    ModelFormat format;
+  } outputs[] = {{"m.ldr", ModelFormat::BuildReadyLDraw},
+                 {"m.lgo", ModelFormat::Lgo},
+                 {"m.csv", ModelFormat::BuildReadyPartsCsv},
+                 {"m.xml", ModelFormat::BuildReadyBrickLinkXml}};
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(output.file);
+    SaveModel(terrain.Grid(), settings, output.format, core / output.file);
+    EXPECT_EQ(ReadFile(folder / output.file), ReadFile(core / output.file));
+  }
+}
+
+// The parts list counts the parts the LDraw model places, by part and colour:
+// the list names parts by their item number and colours by name, the model by
+// LDraw file and code.
+TEST(BuildReady, PartsListsCountTheLDrawModel) {
+  Terrain terrain;
+  terrain.Generate(2, false, 1.0f);
+  ScratchFolder folder;
+  SaveModel(terrain.Grid(), Settings{}, ModelFormat::BuildReadyLDraw, folder / "m.ldr");
+  SaveModel(terrain.Grid(), Settings{}, ModelFormat::BuildReadyPartsCsv, folder / "m.csv");
+  std::map<std::string, long> fromModel, fromList;
+  std::istringstream model(ReadFile(folder / "m.ldr"));
+  for (std::string line; std::getline(model, line);) {
+    if (line.rfind("1 ", 0) != 0) continue;
+    std::istringstream f(line);
+    std::string type, colour, part;
+    for (int k = 0; k < 15; ++k) f >> (k == 1 ? colour : part);
+    const LDrawColour* named = FindLDrawColour(std::stoi(colour));
+    ASSERT_NE(named, nullptr) << line;
+    for (const PartKind& kind : kPartKinds)
+      if (part == std::string(kind.LDrawId()) + ".dat")
+        ++fromModel[std::string(kind.id) + "/" + named->name];
+  }
+  std::istringstream list(ReadFile(folder / "m.csv"));
+  std::string line;
+  std::getline(list, line);
+  for (; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream f(line);
+    for (std::string field; std::getline(f, field, ',');) fields.push_back(field);
+    ASSERT_EQ(fields.size(), 5u) << line;
+    fromList[fields[0] + "/" + fields[4]] += std::stol(fields[2]);
+  }
+  EXPECT_EQ(fromList, fromModel);
+  EXPECT_GT(fromModel.size(), 10u);
+}
+
+namespace {
+
+struct Box {
+  double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+};
+
+// Widens box by every point the LDraw file draws, through its subfiles,
+// placed by the matrix m and offset t.
+void Extend(const fs::path& library, const std::string& name, const double m[9], const double t[3],
+            Box& box, int depth = 0) {
+  std::string file = name;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  std::ifstream in;
+  for (const char* folder : {"parts/", "p/", ""}) {
+    in.open(library / (folder + file));
+    if (in) break;
+    in.clear();
+  }
+  ASSERT_TRUE(in.is_open()) << name;
+  ASSERT_LT(depth, 20);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    int type = -1, colour;
+    f >> type;
+    const auto place = [&](const double p[3], double out[3]) {
+      for (int i = 0; i < 3; ++i) out[i] = t[i] + m[3 * i] * p[0] + m[3 * i + 1] * p[1] + m[3 * i + 2] * p[2];
+    };
+    if (type == 1) {
+      double p[3], a[9], sub[9], at[3];
+      std::string child;
+      f >> colour >> p[0] >> p[1] >> p[2];
+      for (double& v : a) f >> v;
+      f >> child;
+      place(p, at);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          sub[3 * i + j] = m[3 * i] * a[j] + m[3 * i + 1] * a[3 + j] + m[3 * i + 2] * a[6 + j];
+      Extend(library, child, sub, at, box, depth + 1);
+    } else if (type >= 2 && type <= 4) {
+      f >> colour;
+      for (double p[3], q[3]; f >> p[0] >> p[1] >> p[2];) {
+        place(p, q);
+        for (int i = 0; i < 3; ++i) box.lo[i] = std::min(box.lo[i], q[i]), box.hi[i] = std::max(box.hi[i], q[i]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The planner places parts by their catalogue sizes, the long side along X
+// unless turned: the real library's parts must agree (studs 20 LDU apart,
+// a plate 8 LDU tall below its top face at y = 0).
+TEST(BuildReady, CatalogueSizesAreTheLibraryParts) {
+  const fs::path library = RealLDrawLibrary();
+  if (library.empty()) GTEST_SKIP() << kNoLDrawLibrary;
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, origin[3] = {0, 0, 0};
+  for (const PartKind& part : kPartKinds) {
+    SCOPED_TRACE(part.LDrawId());
+    Box box;
+    Extend(library, std::string(part.LDrawId()) + ".dat", identity, origin, box);
+    EXPECT_EQ(box.hi[0] - box.lo[0], 20.0 * part.length);
+    EXPECT_EQ(box.hi[2] - box.lo[2], 20.0 * part.width);
+    EXPECT_EQ(box.hi[1], 8.0 * part.height);  // the body below the top face; studs stand above
+  }
+}
