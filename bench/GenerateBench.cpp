@@ -1,11 +1,14 @@
 // GenerateHeights beside a baseline that only makes the same number of
 // GaussianSource draws: the generator's own work should stay within 1.5x of
-// its draws.
+// its draws. Each build measures its own extended arithmetic (the label
+// names it): the SoftFloat build (TERRABRICK_SOFTFLOAT=ON) should stay
+// within 10x of the x87 one.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "display/Classification.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -38,6 +41,7 @@ void BM_GenerateHeights(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["draws"] = static_cast<double>(CountGaussianDraws(Addition));
+  state.SetLabel(kExtendedImplementation);
 }
 
 void BM_GaussianDrawsOnly(benchmark::State& state) {
@@ -48,9 +52,25 @@ void BM_GaussianDrawsOnly(benchmark::State& state) {
     for (std::int64_t n = 0; n < draws; ++n) benchmark::DoNotOptimize(random.GaussianSource());
   }
   state.counters["draws"] = static_cast<double>(draws);
+  state.SetLabel(kExtendedImplementation);
+}
+
+// The levels of one redraw: every inner cell through CellLevel.
+void BM_CellLevels(benchmark::State& state) {
+  Terrain terrain;
+  terrain.Generate(kSeed, false, 1.0f);
+  const HeightRange range = ScanHeightRange(terrain.Grid());
+  for (auto _ : state) {
+    std::int32_t sum = 0;
+    for (int i = 0; i < kInnerSize; ++i)
+      for (int j = 0; j < kInnerSize; ++j) sum += CellLevel(terrain.Grid().at(i, j), range.Low, range.High, 1.0f);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetLabel(kExtendedImplementation);
 }
 
 }  // namespace
 
 BENCHMARK(BM_GenerateHeights)->ArgName("Addition")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GaussianDrawsOnly)->ArgName("Addition")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellLevels)->Unit(benchmark::kMicrosecond);

@@ -42,7 +42,7 @@ void FuzzFloat(std::string_view text) {
   }
   try {
     const Extended value = TextToFloat(text, '.');
-    Check(std::isfinite(value));
+    Check(!IsInf(value) && !IsNaN(value));
     Check(TextToFloat(withComma, ',') == value);
     try {
       const float single = StoreSingle(value);

@@ -10,6 +10,9 @@ packages=(
   xvfb xauth leocad fonts-liberation2
   libcairo2-dev fonts-dejavu-core poppler-utils qpdf
   debian-archive-keyring
+  # The 64-bit ARM cross build, run under qemu-user (see scripts/test.sh).
+  gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user
+  libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64
 )
 
 missing=()
@@ -21,6 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
+  dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

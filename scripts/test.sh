@@ -9,6 +9,19 @@ jobs=$(nproc)
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
+# The same landscapes computed in software: SoftFloat on this machine, then a
+# 64-bit ARM cross build whose core tests, golden digests and CLI run under
+# qemu-user. Every build must match the golden list the x87 build wrote.
+"$root/scripts/build.sh" build-soft -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTERRABRICK_SOFTFLOAT=ON \
+  -DTERRABRICK_APP=OFF -DTERRABRICK_BENCH=OFF
+ctest --test-dir "$root/build-soft" --output-on-failure --parallel "$jobs" -LE reader
+"$root/scripts/build.sh" build-aarch64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
+  -DTERRABRICK_APP=OFF -DTERRABRICK_BENCH=OFF
+ctest --test-dir "$root/build-aarch64" --output-on-failure --parallel "$jobs" -LE reader
+"$root/scripts/cross-cli-check.sh" "$root/build/src/cli/terrabrick-cli" \
+  "$root/build-aarch64/src/cli/terrabrick-cli"
+
 "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DTERRABRICK_SANITIZE=ON \
   -DTERRABRICK_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -6,11 +6,18 @@
 
 #include "DisplayCheck.h"
 #include "Unit1.h"
+#include "terrain/Arithmetic.h"
 
 int main(int argc, char* argv[]) {
   const std::string noDisplay = NoDisplayReason(CurrentDisplayEnvironment());
   if (!noDisplay.empty()) {
     std::fprintf(stderr, "terrabrick: %s\n", noDisplay.c_str());
+    return 1;
+  }
+  try {
+    terrabrick::RequireLandscapeArithmetic();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "terrabrick: %s\n", e.what());
     return 1;
   }
   QApplication application(argc, argv);

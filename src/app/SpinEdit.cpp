@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -19,9 +21,20 @@ bool IsExponent(QChar c) { return c == u'e' || c == u'E'; }
 
 }  // namespace
 
+// The C library formats the value: long double holds every extended value
+// exactly where it has at least a 64-bit significand (x86, and the 113 bits
+// of aarch64).
+static_assert(LDBL_MANT_DIG >= 64, "showing extended values needs a wide long double");
+long double AsLongDouble(Extended value) {
+  const terrabrick::ExtendedParts p = value.Parts();
+  const int exponent = (p.biasedExponent == 0 ? 1 : p.biasedExponent) - 16383 - 63;
+  const long double magnitude = std::ldexp(static_cast<long double>(p.significand), exponent);
+  return p.negative ? -magnitude : magnitude;
+}
+
 SpinEdit::SpinEdit(Kind kind, QChar decimalSeparator, QWidget* parent)
     : QAbstractSpinBox(parent), kind_(kind), separator_(decimalSeparator) {
-  if (kind_ == Kind::Decimal) increment_ = 0.1L;
+  if (kind_ == Kind::Decimal) increment_ = terrabrick::TextToFloat("0.1", '.');
   connect(lineEdit(), &QLineEdit::textEdited, this, &SpinEdit::TextEdited);
   SetValue(0);
 }
@@ -56,9 +69,9 @@ Extended SpinEdit::Crop(Extended value) const {
 }
 
 QString SpinEdit::Format(Extended value) const {
-  if (kind_ == Kind::Whole) return QString::number(static_cast<qint64>(value));
+  if (kind_ == Kind::Whole) return QString::number(terrabrick::TruncToInt32(value));
   char text[5000];  // enough for two decimals of the largest extended value
-  std::snprintf(text, sizeof text, "%.2Lf", value);
+  std::snprintf(text, sizeof text, "%.2Lf", AsLongDouble(value));
   return QString::fromLatin1(text).replace(u'.', separator_);
 }
 

@@ -18,6 +18,9 @@
 
 #include "terrain/Arithmetic.h"
 
+// The value as long double, exactly (for formatting and for checks).
+long double AsLongDouble(terrabrick::Extended value);
+
 class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
 

@@ -44,7 +44,7 @@ std::string Default(std::string_view value) { return " (default " + std::string(
 std::string Default(std::int32_t value) { return Default(std::to_string(value)); }
 std::string OneDecimal(Extended value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1Lf", value);
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value.ToSingle()));
   return text;
 }
 

@@ -3,8 +3,15 @@
 #include <vector>
 
 #include "CliRun.h"
+#include "terrain/Arithmetic.h"
 
 int main(int argc, char** argv) {
+  try {
+    terrabrick::RequireLandscapeArithmetic();
+  } catch (const std::exception& e) {
+    std::cerr << "terrabrick-cli: " << e.what() << '\n';
+    return 1;
+  }
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return terrabrick::CliMain(args, std::cout, std::cerr);
 }

@@ -21,7 +21,8 @@ class TerrainParams {
   // Flattening divisor: raised to kMinDivisor when below, then rounded to
   // single (0.1f).
   static constexpr float kStartDivisor = 1.0f;
-  static constexpr Extended kMinDivisor = 0.1L;
+  static constexpr Extended kMinDivisor =
+      Extended::FromSignificand(0xCCCCCCCCCCCCCCCDu, -67);  // 0.1 rounded to extended
   // Steepness of the brick model: held within kMinSteepness..kMaxSteepness.
   static constexpr std::int32_t kStartSteepness = 10;
   static constexpr std::int32_t kMinSteepness = 1;

@@ -1,25 +1,23 @@
 #include "terrain/Arithmetic.h"
 
-#include <cmath>
-
 namespace terrabrick {
 
 namespace detail {
 
 void FailStore(Extended value) {
-  if (std::isnan(value)) throw Error(messages::kInvalidOperation);
+  if (IsNaN(value)) throw Error(messages::kInvalidOperation);
   throw Error(messages::kFloatOverflow);
 }
 
 void FailDivision(Extended numerator) {
-  if (numerator == 0.0L || std::isnan(numerator)) throw Error(messages::kInvalidOperation);
+  if (numerator == 0 || IsNaN(numerator)) throw Error(messages::kInvalidOperation);
   throw Error(messages::kDivisionByZero);
 }
 
 void FailIntegerOverflow() { throw Error(messages::kIntegerOverflow); }
 
 void FailTruncation(Extended value) {
-  if (std::isnan(value) || std::isinf(value)) throw Error(messages::kInvalidOperation);
+  if (IsNaN(value) || IsInf(value)) throw Error(messages::kInvalidOperation);
   FailIntegerOverflow();
 }
 
@@ -29,6 +27,12 @@ std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
   if (b == 0) throw Error(messages::kIntegerDivisionByZero);
   if (b == -1) return CheckedNeg(a);
   return a / b;
+}
+
+void RequireLandscapeArithmetic() {
+  if (!extended_backend::ControlWordAsRequired())
+    throw std::runtime_error(
+        "The x87 floating-point unit is not set to 64-bit precision and rounding to nearest");
 }
 
 }  // namespace terrabrick

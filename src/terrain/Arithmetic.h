@@ -1,25 +1,14 @@
 #pragma once
 // Checked arithmetic shared by the whole core. Every floating-point step runs
-// in x87 extended precision and is rounded to single only when stored; every
+// in 80-bit extended precision and is rounded to single only when stored; every
 // fault becomes an Error carrying the run time's message.
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 #include "terrain/Error.h"
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "terrabrick needs long double to be the x87 80-bit extended format");
-#ifdef __FAST_MATH__
-#error "terrabrick must not be compiled with -ffast-math: landscapes would not reproduce"
-#endif
+#include "terrain/Extended.h"
 
 namespace terrabrick {
-
-using Extended = long double;
 
 namespace messages {
 inline constexpr const char* kInvalidOperation = "Invalid floating point operation";
@@ -45,10 +34,10 @@ inline float StoreSingle(Extended value) {
   // Judged on the extended value, before it leaves the x87: from halfway
   // between the largest single and 2^128 on, rounding to nearest gives
   // infinity; a NaN fails the comparison too.
-  constexpr Extended kRoundsToInfinity = 0x1.ffffffp127L;
-  if (!(std::fabs(value) < kRoundsToInfinity)) [[unlikely]]
+  constexpr Extended kRoundsToInfinity = Extended::Exact(0x1ffffff, 103);  // 0x1.ffffffp127
+  if (!(Abs(value) < kRoundsToInfinity)) [[unlikely]]
     detail::FailStore(value);
-  return static_cast<float>(value);
+  return value.ToSingle();
 }
 
 // Stores into dest; on failure dest keeps its old value.
@@ -56,7 +45,7 @@ inline void StoreSingle(float& dest, Extended value) { dest = StoreSingle(value)
 
 // Extended division with the run time's two division faults.
 inline Extended Divide(Extended numerator, Extended denominator) {
-  if (denominator == 0.0L) [[unlikely]]
+  if (denominator == 0) [[unlikely]]
     detail::FailDivision(numerator);
   return numerator / denominator;
 }
@@ -66,47 +55,40 @@ inline Extended Divide(Extended numerator, Extended denominator) {
 inline std::int32_t TruncToInt32(Extended value) {
   // The truncation fits exactly when the value lies strictly between
   // -2^31 - 1 and 2^31; a NaN fails the test too.
-  if (!(value > -2147483649.0L && value < 2147483648.0L)) [[unlikely]]
+  if (!(value > Extended::Exact(-2147483649) && value < Extended::Exact(2147483648))) [[unlikely]]
     detail::FailTruncation(value);
-  // A plain conversion switches the x87 control word twice, which costs more
-  // than the rest of a cell's level. Instead: adding 1.5 x 2^63 leaves the
-  // value rounded to a whole number (in the current mode) as the low bits of
-  // the significand (the x87 runs at its full 64-bit precision, as every
-  // landscape needs); then step back toward zero where rounding went away.
-  const Extended shifted = value + 0x1.8p63L;
-  std::uint64_t significand;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  auto whole = static_cast<std::int64_t>(significand - 0xC000000000000000u);
-  if (value > 0 && whole > value) --whole;
-  if (value < 0 && whole < value) ++whole;
-  return static_cast<std::int32_t>(whole);
+  return value.ToInt32InRange();
 }
 
-// Overflow-checked signed 32-bit integer steps.
-inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_add_overflow(a, b, &r)) [[unlikely]]
+// Overflow-checked signed 32-bit integer steps. Worked in 64 bits, where no
+// sum, difference or product of two 32-bit values can overflow; compilers
+// turn the range test into the processor's overflow flag.
+inline std::int32_t CheckedResult(std::int64_t r) {
+  if (r < INT32_MIN || r > INT32_MAX) [[unlikely]]
     detail::FailIntegerOverflow();
-  return r;
+  return static_cast<std::int32_t>(r);
+}
+
+inline std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
+  return CheckedResult(static_cast<std::int64_t>(a) + b);
 }
 
 inline std::int32_t CheckedSub(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_sub_overflow(a, b, &r)) [[unlikely]]
-    detail::FailIntegerOverflow();
-  return r;
+  return CheckedResult(static_cast<std::int64_t>(a) - b);
 }
 
 inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
-  std::int32_t r;
-  if (__builtin_mul_overflow(a, b, &r)) [[unlikely]]
-    detail::FailIntegerOverflow();
-  return r;
+  return CheckedResult(static_cast<std::int64_t>(a) * b);
 }
 
 inline std::int32_t CheckedNeg(std::int32_t a) { return CheckedSub(0, a); }
 
 // Signed division truncating toward zero.
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);
+
+// Fails when the arithmetic does not run as every landscape needs (on x86:
+// the x87 control word must give 64-bit precision, rounding to nearest).
+// Called once at start-up by each program.
+void RequireLandscapeArithmetic();
 
 }  // namespace terrabrick

@@ -1,34 +1,23 @@
 #include "terrain/Generator.h"
 
-#include <cmath>
+#include "terrain/PowerOfHalf.h"
 
 namespace terrabrick {
 
-Extended SmoothnessFactor(float Smoothness) {
-  const Extended exponent = 0.5L * Smoothness;  // exact
-  if (exponent == 0.0L) return 1.0L;
-  if (exponent == std::trunc(exponent)) {
-    // Whole exponents give exact powers of two; beyond the extended range the
-    // power is 0 or infinite.
-    if (exponent > 20000.0L) return 0.0L;
-    if (exponent < -20000.0L) return HUGE_VALL;
-    return std::ldexp(1.0L, -static_cast<int>(exponent));
-  }
-  return std::pow(0.5L, exponent);
-}
+Extended SmoothnessFactor(float Smoothness) { return PowerOfHalf(Smoothness, 1); }
 
 float DisplaceFromFour(RandomSource& random, float Deviation, float a, float b, float c, float d) {
   const float g = random.GaussianSource();
   const Extended t = static_cast<Extended>(g) * Deviation;
   Extended m = ((static_cast<Extended>(a) + b) + c) + d;
-  m = m / 4.0L;
+  m = m / 4;
   return StoreSingle(m + t);
 }
 
 float DisplaceFromThree(RandomSource& random, float Deviation, float a, float b, float c) {
   const float g = random.GaussianSource();
   const Extended t = static_cast<Extended>(g) * Deviation;
-  const Extended m = ((static_cast<Extended>(a) + b) + c) / 3.0L;
+  const Extended m = ((static_cast<Extended>(a) + b) + c) / 3;
   return StoreSingle(m + t);
 }
 

@@ -9,9 +9,9 @@
 
 namespace terrabrick {
 
-// 0.5 to the power (0.5 x Smoothness), in extended precision. Exact for whole
-// exponents; may be 0 (underflow) or infinite, which the first Deviation
-// update then reports as an overflow.
+// 0.5 to the power (0.5 x Smoothness), correctly rounded to extended. Exact
+// for whole exponents; may be 0 (underflow) or infinite, which the first
+// Deviation update then reports as an overflow.
 Extended SmoothnessFactor(float Smoothness);
 
 // Mean of four neighbours, added in this order, plus one Gaussian offset.

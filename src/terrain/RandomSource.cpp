@@ -1,20 +1,18 @@
 #include "terrain/RandomSource.h"
 
-#include <cmath>
-
 namespace terrabrick {
 
 namespace {
 constexpr std::uint32_t kMultiplier = 134775813u;  // 0x08088405
-constexpr Extended kTwoToMinus32 = 0x1p-32L;
+constexpr Extended kTwoToMinus32 = Extended::Exact(1, -32);
 }  // namespace
 
 GaussConstants ComputeGaussConstants() {
   GaussConstants c{};
   c.GaussCount = 4;
   c.UniformSpan = 1.0f;
-  c.GaussOffset = StoreSingle(std::sqrt(static_cast<Extended>(c.GaussCount * 3)));
-  const Extended numerator = 2.0L * c.GaussOffset;
+  c.GaussOffset = StoreSingle(Sqrt(Extended(c.GaussCount * 3)));
+  const Extended numerator = Extended(2) * c.GaussOffset;
   const Extended denominator = static_cast<Extended>(c.GaussCount) * c.UniformSpan;
   c.GaussScale = StoreSingle(Divide(numerator, denominator));
   return c;

@@ -1,10 +1,10 @@
 #include "terrain/TextConversion.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdlib>
-#include <locale.h>
+#include <algorithm>
+#include <array>
 #include <string>
+
+#include "terrain/DecimalToExtended.h"
 
 namespace terrabrick {
 
@@ -26,13 +26,6 @@ int HexValue(char c) {
 
 [[noreturn]] void NotFloat(std::string_view text) {
   throw Error("'" + std::string(text) + "' is not a valid floating point value");
-}
-
-// Parses in the "C" locale whatever the process locale says.
-Extended ParseCLocale(const std::string& normalised) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  char* end = nullptr;
-  return strtold_l(normalised.c_str(), &end, cLocale);
 }
 
 }  // namespace
@@ -80,36 +73,51 @@ Extended TextToFloat(std::string_view text, char decimalSeparator) {
   while (begin < end && IsBlank(text[begin])) ++begin;
   while (end > begin && IsBlank(text[end - 1])) --end;
 
-  std::string normalised;
   std::size_t pos = begin;
-  if (pos < end && (text[pos] == '+' || text[pos] == '-')) normalised += text[pos++];
-  int mantissaDigits = 0;
+  bool negative = false;
+  if (pos < end && (text[pos] == '+' || text[pos] == '-')) negative = text[pos++] == '-';
+  // The digits without the separator, and how many of them follow it.
+  std::array<char, 256> shortDigits;
+  std::string longDigits;
+  std::size_t digitCount = 0;
+  std::int64_t fractionDigits = 0;
   bool separatorSeen = false;
   for (; pos < end; ++pos) {
     const char c = text[pos];
     if (IsDigit(c)) {
-      ++mantissaDigits;
-      normalised += c;
+      if (digitCount < shortDigits.size()) {
+        shortDigits[digitCount] = c;
+      } else {
+        if (longDigits.empty()) longDigits.assign(shortDigits.data(), shortDigits.size());
+        longDigits += c;
+      }
+      ++digitCount;
+      if (separatorSeen) ++fractionDigits;
     } else if (c == decimalSeparator && !separatorSeen) {
       separatorSeen = true;
-      normalised += '.';
     } else {
       break;
     }
   }
-  if (mantissaDigits == 0) NotFloat(text);
+  if (digitCount == 0) NotFloat(text);
+  std::int64_t exponent = 0;
   if (pos < end && (text[pos] == 'e' || text[pos] == 'E')) {
-    normalised += 'e';
     ++pos;
-    if (pos < end && (text[pos] == '+' || text[pos] == '-')) normalised += text[pos++];
+    bool exponentNegative = false;
+    if (pos < end && (text[pos] == '+' || text[pos] == '-')) exponentNegative = text[pos++] == '-';
     int exponentDigits = 0;
-    for (; pos < end && IsDigit(text[pos]); ++pos, ++exponentDigits) normalised += text[pos];
+    for (; pos < end && IsDigit(text[pos]); ++pos, ++exponentDigits)
+      exponent = std::min<std::int64_t>(exponent * 10 + (text[pos] - '0'), 1000000000000LL);
     if (exponentDigits == 0) NotFloat(text);
+    if (exponentNegative) exponent = -exponent;
   }
   if (pos != end) NotFloat(text);
 
-  const Extended value = ParseCLocale(normalised);
-  if (std::isinf(value)) NotFloat(text);
+  const std::string_view digits = digitCount <= shortDigits.size()
+                                      ? std::string_view(shortDigits.data(), digitCount)
+                                      : std::string_view(longDigits);
+  const Extended value = DecimalToExtended(negative, digits, exponent - fractionDigits);
+  if (IsInf(value)) NotFloat(text);
   return value;
 }
 

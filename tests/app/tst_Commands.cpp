@@ -173,7 +173,7 @@ class CommandsTest : public QObject {
     auto form = MakeForm(world);
     Generate(*form);
     auto grid = CopyGrid(*form);
-    form->spDivisor->SetValue(2.5L);
+    form->spDivisor->SetValue(terrabrick::Extended::Exact(5, -1));
     form->spSandWidth->SetValue(-3);
     form->spWaterLevel->SetValue(77);
     form->spSteepness->SetValue(4);

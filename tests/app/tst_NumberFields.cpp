@@ -70,10 +70,10 @@ class NumberFieldsTest : public QObject {
     edit->selectAll();
     QTest::keyClicks(edit, typed);
     QCOMPARE(edit->text(), whileTyping);
-    QCOMPARE(static_cast<double>(edit->Value()), value);
+    QCOMPARE(static_cast<double>(AsLongDouble(edit->Value())), value);
     LeaveField(edit);
     QCOMPARE(edit->text(), afterLeaving);
-    QCOMPARE(static_cast<double>(edit->Value()), value);
+    QCOMPARE(static_cast<double>(AsLongDouble(edit->Value())), value);
   }
 
   // A text set by a command is rewritten at once.

@@ -118,7 +118,7 @@ class SaveTest : public QObject {
     form->spSteepness->SetValue(13);
     form->spWaterLevel->SetValue(-4);
     form->spSandWidth->SetValue(7);
-    form->spDivisor->SetValue(0.5L);
+    form->spDivisor->SetValue(terrabrick::Extended::Exact(1, -1));
     form->cbFill->setChecked(false);
     form->Button5->click();
     QVERIFY(world.errors.empty());

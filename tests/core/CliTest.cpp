@@ -38,7 +38,8 @@ class CliTest : public ::testing::Test {
   // Runs terrabrick-cli in the output folder, so file names may be relative.
   // `as` goes before the program: a umask, a change of user.
   CliResult Run(const std::string& args, const std::string& as = "") {
-    const std::string command = "cd '" + folder.Path().string() + "' && " + as + " '" + cli + "' " +
+    const std::string command = "cd '" + folder.Path().string() + "' && " + as +
+                                " " TERRABRICK_CLI_LAUNCHER " '" + cli + "' " +
                                 args + " >'" + io / "out" + "' 2>'" + io / "err" + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(io / "out"), ReadFile(io / "err")};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestBits.h"
+#include "TestExtended.h"
 #include "terrain/Generator.h"
 #include "terrain/Terrain.h"
 
@@ -88,7 +89,7 @@ TEST(Generator, DeviationSequenceForSmoothnessOne) {
                             0.17677669f, 0.125f,      0.088388346f, 0.0625f,
                             0.044194173f, 0.03125f,   0.022097087f, 0.015625f,
                             0.011048543f, 0.0078125f};
-  const long double P = SmoothnessFactor(1.0f);
+  const Extended P = SmoothnessFactor(1.0f);
   float deviation = 1.0f;
   for (float want : expected) {
     deviation = StoreSingle(P * deviation);
@@ -97,12 +98,12 @@ TEST(Generator, DeviationSequenceForSmoothnessOne) {
 }
 
 TEST(Generator, WholeExponentsGiveExactPowersOfTwo) {
-  EXPECT_EQ(SmoothnessFactor(0.0f), 1.0L);
-  EXPECT_EQ(SmoothnessFactor(2.0f), 0.5L);
-  EXPECT_EQ(SmoothnessFactor(-2.0f), 2.0L);
-  EXPECT_EQ(SmoothnessFactor(-20.0f), 1024.0L);
-  EXPECT_EQ(SmoothnessFactor(1e30f), 0.0L);
-  EXPECT_TRUE(std::isinf(SmoothnessFactor(-1e30f)));
+  EXPECT_EQ(SmoothnessFactor(0.0f), X("1.0"));
+  EXPECT_EQ(SmoothnessFactor(2.0f), X("0.5"));
+  EXPECT_EQ(SmoothnessFactor(-2.0f), X("2.0"));
+  EXPECT_EQ(SmoothnessFactor(-20.0f), X("1024.0"));
+  EXPECT_EQ(SmoothnessFactor(1e30f), X("0.0"));
+  EXPECT_TRUE(IsInf(SmoothnessFactor(-1e30f)));
 }
 
 TEST(Generator, SmoothnessMinusTwentyOverflowsInStageSeven) {
@@ -132,10 +133,10 @@ TEST(Generator, HugeSmoothnessUnderflowsSilentlyToPlainMeans) {
   terrain.Generate(5, false, 1e6f);
   const HeightGrid& g = terrain.Grid();
   // Deviation is 0 after the first update: the centre is the corners' mean.
-  const long double mean =
-      (((static_cast<long double>(g.at(128, 128)) + g.at(128, 0)) + g.at(0, 128)) + g.at(0, 0)) /
-      4.0L;
-  EXPECT_EQ(g.at(64, 64), static_cast<float>(mean));
+  const Extended mean =
+      (((static_cast<Extended>(g.at(128, 128)) + g.at(128, 0)) + g.at(0, 128)) + g.at(0, 0)) /
+      X("4.0");
+  EXPECT_EQ(g.at(64, 64), mean.ToSingle());
   RandomSource reference;
   reference.SetSeed(5);
   for (int n = 0; n < 16641; ++n) reference.GaussianSource();

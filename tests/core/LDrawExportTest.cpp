@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "TestExtended.h"
+
 #include "TestFiles.h"
 #include "TestModel.h"
 #include "display/Classification.h"
@@ -209,7 +211,7 @@ TEST_F(LDrawFiles, HeaderNamesTheFileAndRecordsHowToMakeTheModelAgain) {
   Settings settings;
   settings.params.SetWaterLevel(-3);
   settings.params.SetSandWidth(12);
-  settings.params.SetDivisor(0.3L);
+  settings.params.SetDivisor(X("0.3"));
   settings.params.SetSteepness(16);
   settings.params.SetBlockPosition(5);
   settings.fill = false;

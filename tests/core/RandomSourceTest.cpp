@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestBits.h"
+#include "TestExtended.h"
 #include "terrain/RandomSource.h"
 
 using namespace terrabrick;
@@ -9,7 +10,7 @@ TEST(RandomSource, ConstantsComeOutBitForBit) {
   const GaussConstants c = ComputeGaussConstants();
   EXPECT_EQ(Bits(c.GaussOffset), 0x405DB3D7u);
   EXPECT_EQ(Bits(c.GaussScale), 0x3FDDB3D7u);
-  EXPECT_EQ(static_cast<long double>(c.GaussScale), c.GaussOffset / 2.0L);
+  EXPECT_EQ(static_cast<Extended>(c.GaussScale), c.GaussOffset / X("2.0"));
 }
 
 TEST(RandomSource, UniformDrawsFromSeedZero) {
@@ -17,7 +18,7 @@ TEST(RandomSource, UniformDrawsFromSeedZero) {
   ASSERT_EQ(random.RandomSeed(), 0u);
   const std::uint32_t expected[] = {1u, 134775814u, 3698175007u, 870078620u};
   for (std::uint32_t seed : expected) {
-    EXPECT_EQ(random.UniformDraw(), static_cast<long double>(seed) * 0x1p-32L);
+    EXPECT_EQ(random.UniformDraw(), static_cast<Extended>(seed) * Extended::Exact(1, -32));
     EXPECT_EQ(random.RandomSeed(), seed);
   }
 }
@@ -26,7 +27,7 @@ TEST(RandomSource, NegativeSeedKeepsItsBitPattern) {
   RandomSource random;
   random.SetSeed(-1);
   EXPECT_EQ(random.RandomSeed(), 4294967295u);
-  EXPECT_EQ(random.UniformDraw(), 4160191484.0L * 0x1p-32L);
+  EXPECT_EQ(random.UniformDraw(), X("4160191484.0") * Extended::Exact(1, -32));
 }
 
 TEST(RandomSource, FirstGaussianFromSeedZero) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestExtended.h"
 #include "export/ModelExport.h"
 #include "export/Settings.h"
 #include "terrain/Terrain.h"
@@ -34,13 +35,13 @@ TEST(TerrainParams, SettersHoldEachValueInItsRange) {
     Extended given;
     float held;
   };
-  for (const DivisorCase c : {DivisorCase{-5.0L, 0.1f}, {0.0L, 0.1f}, {0.1L, 0.1f},
-                              {0.25L, 0.25f}, {1e30L, 1e30f}}) {
+  for (const DivisorCase c : {DivisorCase{X("-5.0"), 0.1f}, {X("0.0"), 0.1f}, {X("0.1"), 0.1f},
+                              {X("0.25"), 0.25f}, {X("1e30"), 1e30f}}) {
     params.SetDivisor(c.given);
-    EXPECT_EQ(params.Divisor(), c.held) << static_cast<double>(c.given);
+    EXPECT_EQ(params.Divisor(), c.held) << c.held;
   }
   // Beyond the single range: the run time's overflow, and the old value stays.
-  EXPECT_THROW(params.SetDivisor(1e39L), Error);
+  EXPECT_THROW(params.SetDivisor(X("1e39")), Error);
   EXPECT_EQ(params.Divisor(), 1e30f);
 }
 
