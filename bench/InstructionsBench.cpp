@@ -7,7 +7,6 @@
 // Files go to $TERRABRICK_BENCH_DIR, or /tmp; each is removed afterwards.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "HeaviestSave.h"
 #include "export/InstructionsWriter.h"
 #include "terrain/Terrain.h"
 
@@ -24,17 +24,6 @@ using namespace terrabrick;
 namespace {
 
 constexpr std::int32_t kHeaviestSeed = 2747;
-
-std::string BenchPath(const char* name) {
-  const char* folder = std::getenv("TERRABRICK_BENCH_DIR");
-  return (std::filesystem::path(folder && *folder ? folder : "/tmp") / name).string();
-}
-
-double PeakRssMiB() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // As pdfinfo reads it (poppler-utils, installed by the set-up script).
 int PagesOf(const std::string& path) {
@@ -74,11 +63,8 @@ void BM_InstructionsDefault(benchmark::State& state) {
 }
 
 void BM_InstructionsHeaviest(benchmark::State& state) {
-  Settings settings;
+  Settings settings = HeaviestSettings();
   settings.seedText = std::to_string(kHeaviestSeed);
-  settings.params.SetBlockPosition(0);
-  settings.params.SetDivisor(0.1L);
-  settings.params.SetSteepness(16);
   Booklet(state, kHeaviestSeed, settings, "terrabrick-bench-heaviest.pdf");
 }
 
