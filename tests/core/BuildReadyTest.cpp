@@ -117,13 +117,16 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     // sets of columns whose colours let them share parts. A sea one plate
     // thick holds only where a plate reaches the shore; the rest are loose
     // plates, and a few pieces of the shore stay apart: reported, not held.
-    if (report.thinColumns == 0) EXPECT_LE(report.pieces, report.bondable);
+    if (report.thinColumns == 0) {
+      EXPECT_LE(report.pieces, report.bondable);
+    }
     const HeaderSummary header = ReadHeaderSummary(saved.buildReady);
     EXPECT_EQ(header.parts, report.parts);
     EXPECT_EQ(header.pieces, report.pieces);
     EXPECT_EQ(header.layers, report.steps);
-    if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10)
+    if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10) {
       EXPECT_LE(report.Ratio(), 0.25);
+    }
   }
 }
 

@@ -63,7 +63,9 @@ TEST(ModelFormats, EveryFormatHasOneRowAndDistinctNames) {
   for (const ModelFormatRow& row : ModelFormats()) {
     EXPECT_EQ(&FormatRow(row.format), &row);
     EXPECT_TRUE(filters.insert(row.filter).second) << row.filter;
-    if (row.cliOption != nullptr) EXPECT_TRUE(options.insert(row.cliOption).second) << row.cliOption;
+    if (row.cliOption != nullptr) {
+      EXPECT_TRUE(options.insert(row.cliOption).second) << row.cliOption;
+    }
   }
   for (ModelFormat format : {ModelFormat::Lgo, ModelFormat::LDraw, ModelFormat::PartsCsv,
                              ModelFormat::BrickLinkXml, ModelFormat::BuildReadyLDraw,
