@@ -5,7 +5,8 @@
 set -euo pipefail
 native=$1
 cross=$2
-emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# As the toolchain file runs it (see there why not with -L).
+emulator=(qemu-aarch64 -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -12,7 +12,7 @@ packages=(
   debian-archive-keyring
   # The 64-bit ARM cross build, run under qemu-user (see scripts/test.sh).
   gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user
-  libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64
+  libc6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64
 )
 
 missing=()

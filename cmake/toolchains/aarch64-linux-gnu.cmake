@@ -11,6 +11,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-L;/usr/aarch64-linux-gnu)
+# The arm64 loader and C library come from the multiarch packages; the cross
+# toolchain's libstdc++ is found through the guest's library path. qemu's -L
+# prefix is not used: it redirects every absolute path that also exists under
+# the prefix, "/" included, so a program walking a path from the root would
+# land in the wrong tree.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64;-E;LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
 # pkg-config (cairo) reads the arm64 multiarch package files, not the host's.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
