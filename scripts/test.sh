@@ -18,13 +18,16 @@ ctest --test-dir "$root/build-soft" --output-on-failure --parallel "$jobs" -LE r
 "$root/scripts/build.sh" build-aarch64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DTERRABRICK_APP=OFF -DTERRABRICK_BENCH=OFF
-ctest --test-dir "$root/build-aarch64" --output-on-failure --parallel "$jobs" -LE reader
+# Two safe-writer tests fork the test process itself, which qemu-user does not
+# emulate reliably (the child crashes inside the emulator); they run natively.
+ctest --test-dir "$root/build-aarch64" --output-on-failure --parallel "$jobs" -LE reader \
+  -E 'SafeFileTest\.(GroupNamesTheFilesItCouldNotPutBack|InterruptLeavesNoNamedTemporaryFile)$'
 "$root/scripts/cross-cli-check.sh" "$root/build/src/cli/terrabrick-cli" \
   "$root/build-aarch64/src/cli/terrabrick-cli"
 
 "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DTERRABRICK_SANITIZE=ON \
   -DTERRABRICK_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
   ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
 # A short libFuzzer run of the text conversions (clang), in its own build folder.

@@ -201,8 +201,8 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
 // model's, wherever it stands; the LGO file stays the 1 x 1 model's.
 TEST(BuildReady, CliOptionWritesTheBuildReadyFormats) {
   ScratchFolder folder;
-  const std::string command = "cd '" + folder.Path().string() + "' && '" TERRABRICK_CLI
-                              "' --seed 3 --ldraw m.ldr --lgo m.lgo --build-ready "
+  const std::string command = "cd '" + folder.Path().string() + "' && " TERRABRICK_CLI_LAUNCHER
+                              " '" TERRABRICK_CLI "' --seed 3 --ldraw m.ldr --lgo m.lgo --build-ready "
                               "--parts-csv m.csv --bricklink-xml m.xml";
   ASSERT_EQ(std::system(command.c_str()), 0);
   Terrain terrain;

@@ -233,7 +233,7 @@ TEST_F(CliTest, DescriptorsAreWrittenAfterWhatTheyHold) {
   for (const char* name : {"/dev/stdout", "/dev/fd/3", "/proc/self/fd/3"}) {
     SCOPED_TRACE(name);
     const std::string out = io / "joined.txt";
-    const int status = std::system(("cd '" + folder.Path().string() + "' && { echo HEADER; '" +
+    const int status = std::system(("cd '" + folder.Path().string() + "' && { echo HEADER; " TERRABRICK_CLI_LAUNCHER " '" +
                                     cli + "' --parts-csv " + name + "; echo FOOTER; } >'" + out +
                                     "' 3>&1")
                                        .c_str());
@@ -301,7 +301,7 @@ TEST_F(CliTest, HelpAndVersionReportAWriteError) {
   for (const char* option : {"--help", "--version"}) {
     SCOPED_TRACE(option);
     const int status =
-        std::system(("'" + cli + "' " + option + " >/dev/full 2>'" + io / "err" + "'").c_str());
+        std::system((TERRABRICK_CLI_LAUNCHER " '" + cli + "' " + option + " >/dev/full 2>'" + io / "err" + "'").c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(ReadFile(io / "err"), "terrabrick-cli: write error: No space left on device\n");

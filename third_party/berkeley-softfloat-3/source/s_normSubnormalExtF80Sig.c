@@ -45,7 +45,8 @@ struct exp32_sig64 softfloat_normSubnormalExtF80Sig( uint_fast64_t sig )
 
     shiftDist = softfloat_countLeadingZeros64( sig );
     z.exp = -shiftDist;
-    z.sig = sig<<shiftDist;
+    /* terrabrick: a zero significand would shift by 64, undefined in C. */
+    z.sig = shiftDist < 64 ? sig<<shiftDist : 0;
     return z;
 
 }
