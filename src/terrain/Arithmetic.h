@@ -30,7 +30,7 @@ namespace detail {
 // Rounds an extended value to single as a store does. A value too large for a
 // single is an overflow; a NaN can only come from an invalid operation.
 // Inline: the generator stores every cell through it.
-inline float StoreSingle(Extended value) {
+[[gnu::always_inline]] inline float StoreSingle(Extended value) {
   // Judged on the extended value, before it leaves the x87: from halfway
   // between the largest single and 2^128 on, rounding to nearest gives
   // infinity; a NaN fails the comparison too.

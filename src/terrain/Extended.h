@@ -66,10 +66,12 @@ class Extended {
   // Toward zero; only for values strictly inside the int32 range.
   std::int32_t ToInt32InRange() const { return extended_backend::ToInt32InRange(repr_); }
 
-  friend Extended operator+(Extended a, Extended b) { return Wrap(extended_backend::Add(a.repr_, b.repr_)); }
-  friend Extended operator-(Extended a, Extended b) { return Wrap(extended_backend::Sub(a.repr_, b.repr_)); }
-  friend Extended operator*(Extended a, Extended b) { return Wrap(extended_backend::Mul(a.repr_, b.repr_)); }
-  friend Extended operator/(Extended a, Extended b) { return Wrap(extended_backend::Div(a.repr_, b.repr_)); }
+  // Always inline: in software each is a fast path too large for the
+  // compiler to inline on its own, and a call per step costs as much.
+  [[gnu::always_inline]] friend Extended operator+(Extended a, Extended b) { return Wrap(extended_backend::Add(a.repr_, b.repr_)); }
+  [[gnu::always_inline]] friend Extended operator-(Extended a, Extended b) { return Wrap(extended_backend::Sub(a.repr_, b.repr_)); }
+  [[gnu::always_inline]] friend Extended operator*(Extended a, Extended b) { return Wrap(extended_backend::Mul(a.repr_, b.repr_)); }
+  [[gnu::always_inline]] friend Extended operator/(Extended a, Extended b) { return Wrap(extended_backend::Div(a.repr_, b.repr_)); }
   friend Extended operator-(Extended a) { return Wrap(extended_backend::Neg(a.repr_)); }
   Extended& operator+=(Extended b) { return *this = *this + b; }
   Extended& operator-=(Extended b) { return *this = *this - b; }

@@ -2,11 +2,6 @@
 
 namespace terrabrick {
 
-namespace {
-constexpr std::uint32_t kMultiplier = 134775813u;  // 0x08088405
-constexpr Extended kTwoToMinus32 = Extended::Exact(1, -32);
-}  // namespace
-
 GaussConstants ComputeGaussConstants() {
   GaussConstants c{};
   c.GaussCount = 4;
@@ -19,11 +14,6 @@ GaussConstants ComputeGaussConstants() {
 }
 
 RandomSource::RandomSource() : constants_(ComputeGaussConstants()) {}
-
-Extended RandomSource::UniformDraw() {
-  seed_ = seed_ * kMultiplier + 1u;  // wraps modulo 2^32
-  return static_cast<Extended>(seed_) * kTwoToMinus32;
-}
 
 float RandomSource::GaussianSource() {
   float sum = 0.0f;

@@ -29,13 +29,20 @@ class RandomSource {
   std::uint32_t RandomSeed() const { return seed_; }
 
   // Advances the seed one step; returns it scaled into [0, 1), exactly.
-  Extended UniformDraw();
+  // Inline: four of them make every Gaussian draw.
+  Extended UniformDraw() {
+    seed_ = seed_ * kMultiplier + 1u;  // wraps modulo 2^32
+    return static_cast<Extended>(seed_) * kTwoToMinus32;
+  }
   // Four uniform draws summed into a single, scaled to mean 0, variance 1.
   float GaussianSource();
 
   const GaussConstants& Constants() const { return constants_; }
 
  private:
+  static constexpr std::uint32_t kMultiplier = 134775813u;  // 0x08088405
+  static constexpr Extended kTwoToMinus32 = Extended::Exact(1, -32);
+
   std::uint32_t seed_ = 0;
   GaussConstants constants_;
 };
