@@ -161,10 +161,15 @@ class Planner {
         // other course from the far end, so that two of them that want the
         // same hidden cell take turns. Then cells beside another piece, for a
         // part that ties the two.
+        if (z == 0) AnchorThinStretches();
         const bool fromEnd = z / 3 % 2 == 1;
+        // Those with a single hidden cell to join first, before a neighbour
+        // with more choice takes it.
+        for (std::int32_t k = 0; k < activeCount_; ++k)
+          if (Lonely(active_[k]) == 1) PlaceAround(active_[k], z, false);
         for (std::int32_t k = 0; k < activeCount_; ++k) {
           const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
-          if (Lonely(i))
+          if (Lonely(i) > 0)
             PlaceAround(i, z, false);
           else if (Seam(i))
             PlaceAround(i, z, true);
@@ -240,27 +245,105 @@ class Planner {
     }
   }
 
+  // A stretch one plate thick (a shallow sea, a low shore) has nothing on it:
+  // its plates hold only where they reach under a column that rises above
+  // them. Its cells go first, nearest such a column first, each with the
+  // plate that covers the most of the stretch while reaching one. Cells
+  // farther than any plate reaches are left to the tiling.
+  void AnchorThinStretches() {
+    std::int32_t reach = 0;
+    for (std::size_t k = 0; k < plates_.count; ++k)
+      reach = std::max(reach, plates_.shapes[k].rows + plates_.shapes[k].columns - 2);
+    for (std::int32_t a = 0; a < n_; ++a)
+      for (std::int32_t b = 0; b < n_; ++b)
+        tallBefore_[(a + 1) * (n_ + 1) + b + 1] =
+            (columns_[Index(a, b)].top > 1 ? 1 : 0) + tallBefore_[a * (n_ + 1) + b + 1] +
+            tallBefore_[(a + 1) * (n_ + 1) + b] - tallBefore_[a * (n_ + 1) + b];
+    const auto thin = [&](std::int32_t a, std::int32_t b) {
+      return a >= 0 && b >= 0 && a < n_ && b < n_ && columns_[Index(a, b)].top == 1;
+    };
+    // Breadth first from the thin cells beside a taller column.
+    std::int32_t queued = 0;
+    for (std::int32_t i = 0; i < n_ * n_; ++i) {
+      distance_[i] = -1;
+      const std::int32_t a = i / n_, b = i % n_;
+      if (!thin(a, b)) continue;
+      const auto tall = [&](std::int32_t na, std::int32_t nb) {
+        return na >= 0 && nb >= 0 && na < n_ && nb < n_ && columns_[Index(na, nb)].top > 1;
+      };
+      if (tall(a - 1, b) || tall(a + 1, b) || tall(a, b - 1) || tall(a, b + 1)) {
+        distance_[i] = 1;
+        order_[queued++] = i;
+      }
+    }
+    for (std::int32_t k = 0; k < queued; ++k) {
+      const std::int32_t i = order_[k], a = i / n_, b = i % n_;
+      if (distance_[i] >= reach) continue;
+      for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                   std::pair{a, b + 1}})
+        if (thin(na, nb) && distance_[Index(na, nb)] < 0) {
+          distance_[Index(na, nb)] = distance_[i] + 1;
+          order_[queued++] = Index(na, nb);
+        }
+    }
+    for (std::int32_t k = 0; k < queued; ++k)
+      if (!cells_[order_[k]].covered && !cells_[order_[k]].own) AnchorPlate(order_[k]);
+  }
+
+  std::int32_t TallIn(std::int32_t a, std::int32_t b, const Shape& shape) const {
+    const std::int32_t w = n_ + 1, a1 = a + shape.rows, b1 = b + shape.columns;
+    return tallBefore_[a1 * w + b1] - tallBefore_[a * w + b1] - tallBefore_[a1 * w + b] +
+           tallBefore_[a * w + b];
+  }
+
+  // The plate over the thin cell that reaches a taller column and covers the
+  // most thin cells.
+  void AnchorPlate(std::int32_t i) {
+    const std::int32_t a = i / n_, b = i % n_;
+    const bool alongRows = AlongRows(kPlatePlates, 0);
+    Choice best;
+    for (std::size_t k = 0; k < plates_.count; ++k) {
+      const Shape& shape = plates_.shapes[k];
+      const std::int32_t area = shape.rows * shape.columns;
+      if (area < 2) continue;
+      if (area * kAreaWeight + kOrientationBonus < best.score) break;
+      for (std::int32_t fa = a - shape.rows + 1; fa <= a; ++fa)
+        for (std::int32_t fb = b - shape.columns + 1; fb <= b; ++fb) {
+          if (fa < 0 || fb < 0 || fa + shape.rows > n_ || fb + shape.columns > n_) continue;
+          const std::int32_t tall = TallIn(fa, fb, shape);
+          if (tall == 0) continue;
+          const std::int32_t score = (area - tall) * kAreaWeight + Bonus(fa, fb, shape, 0, alongRows);
+          if (score <= best.score) continue;
+          const std::int32_t colour = FitColour(fa, fb, shape, kPlatePlates);
+          if (colour != kConflict) best = {fa, fb, shape, colour, score};
+        }
+    }
+    if (best.colour != kConflict) Commit(best, 0, kPlatePlates);
+  }
+
   // The colour a part of this kind over these cells takes, or kConflict.
   std::int32_t PartColour(std::size_t kind, std::int32_t demanded) const {
     const std::int32_t code = demanded == kHidden ? colours_.Interior(kind) : demanded;
     return code >= 0 && colours_.MadeIn(kind, code) ? code : kConflict;
   }
 
-  // A visible cell that shares its colour with no neighbour in the layer.
-  bool Lonely(std::int32_t i) const {
+  // For a visible cell that shares its colour with no neighbour in the layer,
+  // how many hidden cells beside it it could join; 0 for any other cell.
+  std::int32_t Lonely(std::int32_t i) const {
     const Cell& cell = cells_[i];
-    if (cell.height == 0 || cell.own || cell.covered || cell.colour == kHidden) return false;
+    if (cell.height == 0 || cell.own || cell.covered || cell.colour == kHidden) return 0;
     const std::int32_t a = i / n_, b = i % n_;
-    bool hiddenBeside = false;
+    std::int32_t hiddenBeside = 0;
     const auto look = [&](std::int32_t na, std::int32_t nb) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return true;
       const Cell& other = cells_[Index(na, nb)];
       if (other.height != cell.height || other.own || other.covered) return true;
       if (other.colour == cell.colour) return false;
-      hiddenBeside = hiddenBeside || other.colour == kHidden;
+      if (other.colour == kHidden) ++hiddenBeside;
       return true;
     };
-    return look(a - 1, b) && look(a + 1, b) && look(a, b - 1) && look(a, b + 1) && hiddenBeside;
+    const bool alone = look(a - 1, b) && look(a + 1, b) && look(a, b - 1) && look(a, b + 1);
+    return alone ? hiddenBeside : 0;
   }
 
   // A cell beside a cell of the layer that stands on another piece.
@@ -418,6 +501,9 @@ class Planner {
   std::array<Column, kMaxColumns> columns_{};
   std::array<Cell, kMaxColumns> cells_{};
   std::array<Beneath, kMaxColumns> beneath_{};
+  std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
+  std::array<std::int32_t, kMaxColumns> distance_{};  // from a taller column, in thin cells
+  std::array<std::int32_t, kMaxColumns> order_{};     // thin cells, nearest first
   std::array<std::int32_t, kMaxColumns> live_{};  // columns still rising, in row order
   std::array<std::int32_t, kMaxColumns> active_{};  // where a part starts in this layer
   std::int32_t activeCount_ = 0;

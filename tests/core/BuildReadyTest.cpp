@@ -101,6 +101,7 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
       {"defaults, seed 1", 1},
       {"defaults, seed 4 (wide sea)", 4},
       {"defaults, seed 42", 42},
+      {"defaults, seed 100", 100},  // one piece only when lonely cells with one way out go first
       {"block position 0", 0, 0},
       {"block position 4", 7, 4},
       {"negative water level", 4, 2, -30},
