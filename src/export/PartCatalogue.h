@@ -57,13 +57,6 @@ inline constexpr std::array kPartKinds = {
     PartKind{"3035", "Plate 4 x 8", 4, 8, kPlatePlates},
     PartKind{"3958", "Plate 6 x 6", 6, 6, kPlatePlates},
     PartKind{"3036", "Plate 6 x 8", 6, 8, kPlatePlates},
-    PartKind{"3030", "Plate 4 x 10", 4, 10, kPlatePlates},
-    PartKind{"3029", "Plate 4 x 12", 4, 12, kPlatePlates},
-    PartKind{"3033", "Plate 6 x 10", 6, 10, kPlatePlates},
-    PartKind{"3028", "Plate 6 x 12", 6, 12, kPlatePlates},
-    PartKind{"3027", "Plate 6 x 16", 6, 16, kPlatePlates},
-    PartKind{"92438", "Plate 8 x 16", 8, 16, kPlatePlates},
-    PartKind{"91405", "Plate 16 x 16 with Underside Ribs", 16, 16, kPlatePlates},
 };
 
 inline constexpr std::size_t kBrick1x1 = 0;
