@@ -140,7 +140,9 @@ std::string BuildReadyReport::Summary() const {
   std::ostringstream out;
   out << elements << " elements, " << parts << " parts, ratio " << Ratio() << ", " << pieces
       << " pieces (" << islands << " islands, " << bondable << " bondable, " << loosePlates
-      << " loose plates), "
+      << " loose plates, at least " << loosePlatesAtLeast << " for " << unheldCells
+      << " thin cells no plate can hold; " << avoidableLoosePlates
+      << " over a cell that could be held), "
       << weakPoints << " weak points, " << steps << " steps";
   return out.str();
 }
@@ -290,5 +292,76 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
     }
   report.islands = landCount - landJoins;
   report.bondable = tallCount - bondJoins;
+
+  // A cell one plate thick has nothing on it: its plate holds only if it also
+  // covers a cell with a part on top. A thin cell that no plate of the
+  // catalogue covers together with such a cell (through cells it may cover:
+  // thin ones of its colour, taller ones hidden or of its colour at the
+  // bottom) lies on a loose plate whatever the layout, so each stretch of
+  // them needs at least its size over the largest plate's area of loose plates.
+  const auto thin = [&](int r, int s) { return filled(r, s, 0) && !filled(r, s, 1); };
+  std::vector<std::pair<int, int>> plateShapes;
+  int largest = 1;
+  for (const terrabrick::PartKind& k : terrabrick::kPartKinds)
+    if (k.height == terrabrick::kPlatePlates) {
+      plateShapes.emplace_back(k.width, k.length);
+      plateShapes.emplace_back(k.length, k.width);
+      largest = std::max(largest, k.width * k.length);
+    }
+  std::map<int, std::pair<std::vector<int>, std::vector<int>>> sums;  // per colour: coverable, holding
+  // Sums over the cells before row i and column j of the box.
+  const auto sumAt = [&](const std::vector<int>& v, int i, int j) {
+    return v.at(static_cast<std::size_t>(i) * (columns + 1) + j);
+  };
+  for (int r = r0; r <= r1; ++r)
+    for (int s = s0; s <= s1; ++s) {
+      if (!thin(r, s) || sums.count(colour[at(r, s, 0)])) continue;
+      const int c = colour[at(r, s, 0)];
+      auto& [coverable, holding] = sums[c];
+      coverable.assign(static_cast<std::size_t>(rows + 1) * (columns + 1), 0);
+      holding = coverable;
+      for (int x = r0; x <= r1; ++x)
+        for (int y = s0; y <= s1; ++y) {
+          const bool ok = filled(x, y, 0) && (thin(x, y) ? colour[at(x, y, 0)] == c
+                                                         : !visibleAt(x, y, 0) || colour[at(x, y, 0)] == c);
+          const std::size_t k = static_cast<std::size_t>(x - r0 + 1) * (columns + 1) + (y - s0 + 1);
+          const std::size_t up = k - (columns + 1);
+          coverable[k] = ok + coverable[up] + coverable[k - 1] - coverable[up - 1];
+          holding[k] = (ok && !thin(x, y)) + holding[up] + holding[k - 1] - holding[up - 1];
+        }
+    }
+  const auto box = [&](const std::vector<int>& v, int a, int b, int h, int w) {
+    return sumAt(v, a + h, b + w) - sumAt(v, a, b + w) - sumAt(v, a + h, b) + sumAt(v, a, b);
+  };
+  Finder stretch(static_cast<std::size_t>(rows) * columns);
+  std::vector<bool> looseButHoldable(parts.size(), false);
+  std::vector<std::size_t> unheld(static_cast<std::size_t>(rows) * columns, 0);
+  for (int r = r0; r <= r1; ++r)
+    for (int s = s0; s <= s1; ++s) {
+      if (!thin(r, s)) continue;
+      const int c = colour[at(r, s, 0)];
+      for (const auto& [nr, ns] : {std::pair{r + 1, s}, std::pair{r, s + 1}})
+        if (thin(nr, ns) && colour[at(nr, ns, 0)] == c) stretch.Join(at(r, s, 0), at(nr, ns, 0));
+      const auto& [coverable, holding] = sums[c];
+      bool held = false;
+      for (const auto& [h, w] : plateShapes)
+        for (int a = std::max(r0, r - h + 1); !held && a <= r && a + h - 1 <= r1; ++a)
+          for (int b = std::max(s0, s - w + 1); !held && b <= s && b + w - 1 <= s1; ++b)
+            held = box(coverable, a - r0, b - s0, h, w) == h * w && box(holding, a - r0, b - s0, h, w) > 0;
+      if (!held) ++report.unheldCells;
+      if (!held) ++unheld[stretch.Root(at(r, s, 0))];
+      // A loose plate over a cell some plate could have held.
+      const std::size_t p = owner[at(r, s, 0)];
+      if (held && p != SIZE_MAX && adjacent[p].empty() && !looseButHoldable[p]) {
+        looseButHoldable[p] = true;
+        ++report.avoidableLoosePlates;
+      }
+    }
+  // Roots moved as stretches joined: gather the counts at the final roots.
+  std::map<std::size_t, std::size_t> perStretch;
+  for (std::size_t i = 0; i < unheld.size(); ++i)
+    if (unheld[i] != 0) perStretch[stretch.Root(i)] += unheld[i];
+  for (const auto& [root, n] : perStretch)
+    report.loosePlatesAtLeast += (n + static_cast<std::size_t>(largest) - 1) / static_cast<std::size_t>(largest);
   return report;
 }

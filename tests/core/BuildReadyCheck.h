@@ -19,6 +19,9 @@ struct BuildReadyReport {
   std::size_t bondable = 0;         // sets of columns two plates or more tall that could share parts
   std::size_t thinColumns = 0;      // columns one plate tall
   std::size_t loosePlates = 0;      // pieces that are one part with nothing on it
+  std::size_t unheldCells = 0;      // thin cells no plate can tie to a part above
+  std::size_t loosePlatesAtLeast = 0;  // loose plates no layout avoids
+  std::size_t avoidableLoosePlates = 0;  // loose plates over a cell some plate could hold
   std::size_t weakPoints = 0;       // parts whose removal splits their piece
 
   double Ratio() const { return elements ? static_cast<double>(parts) / elements : 0.0; }

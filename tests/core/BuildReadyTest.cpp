@@ -121,6 +121,8 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     if (report.thinColumns == 0) {
       EXPECT_LE(report.pieces, report.bondable);
     }
+    // The floor on loose plates is one: no layout goes below it.
+    EXPECT_GE(report.loosePlates, report.loosePlatesAtLeast);
     const HeaderSummary header = ReadHeaderSummary(saved.buildReady);
     EXPECT_EQ(header.parts, report.parts);
     EXPECT_EQ(header.pieces, report.pieces);
