@@ -30,14 +30,23 @@ namespace detail {
 // Rounds an extended value to single as a store does. A value too large for a
 // single is an overflow; a NaN can only come from an invalid operation.
 // Inline: the generator stores every cell through it.
-[[gnu::always_inline]] inline float StoreSingle(Extended value) {
+[[gnu::always_inline]] inline void CheckStore(Extended value) {
   // Judged on the extended value, before it leaves the x87: from halfway
   // between the largest single and 2^128 on, rounding to nearest gives
   // infinity; a NaN fails the comparison too.
   constexpr Extended kRoundsToInfinity = Extended::Exact(0x1ffffff, 103);  // 0x1.ffffffp127
   if (!(Abs(value) < kRoundsToInfinity)) [[unlikely]]
     detail::FailStore(value);
+}
+[[gnu::always_inline]] inline float StoreSingle(Extended value) {
+  CheckStore(value);
   return value.ToSingle();
+}
+// A store and a load again: the value a single variable would hold, kept as
+// an extended number for the next step.
+[[gnu::always_inline]] inline Extended RoundToSingle(Extended value) {
+  CheckStore(value);
+  return value.RoundedToSingle();
 }
 
 // Stores into dest; on failure dest keeps its old value.

@@ -63,6 +63,8 @@ class Extended {
 
   // Rounded to nearest even; beyond the single range the result is infinite.
   float ToSingle() const { return extended_backend::ToSingle(repr_); }
+  // The same rounding, the result kept in this type: Extended(ToSingle()).
+  Extended RoundedToSingle() const { return Wrap(extended_backend::RoundToSingle(repr_)); }
   // Toward zero; only for values strictly inside the int32 range.
   std::int32_t ToInt32InRange() const { return extended_backend::ToInt32InRange(repr_); }
 

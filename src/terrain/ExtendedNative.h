@@ -46,6 +46,7 @@ inline void ToParts(Repr value, bool& negative, std::uint16_t& biasedExponent,
 }
 
 inline float ToSingle(Repr value) { return static_cast<float>(value); }
+inline Repr RoundToSingle(Repr value) { return static_cast<float>(value); }
 
 inline std::int32_t ToInt32InRange(Repr value) {
   // A plain conversion switches the x87 control word twice, which costs more

@@ -96,6 +96,26 @@ inline void ToParts(Repr value, bool& negative, std::uint16_t& biasedExponent,
   if (bits == 0x7F800000u) softfloat_exceptionFlags |= softfloat_flag_overflow;
   return std::bit_cast<float>(bits | static_cast<std::uint32_t>(value.signExp & 0x8000) << 16);
 }
+// ToSingle and back without packing a single: in the normal single range
+// the significand is rounded at its 24th bit in place.
+[[gnu::always_inline]] inline Repr RoundToSingle(Repr value) {
+  const int exponent = (value.signExp & 0x7FFF) - 0x3FFF + 127;
+  if (exponent < 1 || exponent > 253) [[unlikely]]  // 253: a carry stays finite
+    return FromSingle(ToSingle(value));
+  constexpr std::uint64_t kRest = 0xFFFFFFFFFFu, kHalf = std::uint64_t{1} << 39;
+  const std::uint64_t rest = value.signif & kRest;
+  if (rest != 0) softfloat_exceptionFlags |= softfloat_flag_inexact;
+  const std::uint64_t kept = value.signif & ~kRest;
+  const std::uint64_t up = (rest + (kHalf - 1) + (kept >> 40 & 1)) >> 40;
+  const std::uint64_t rounded = kept + (up << 40);
+  if (rounded == 0) [[unlikely]] {  // carried out of the top
+    value.signExp = static_cast<std::uint16_t>(value.signExp + 1);
+    value.signif = std::uint64_t{1} << 63;
+    return value;
+  }
+  value.signif = rounded;
+  return value;
+}
 inline std::int32_t ToInt32InRange(Repr value) {
   return static_cast<std::int32_t>(extF80_to_i32_r_minMag(value, false));
 }

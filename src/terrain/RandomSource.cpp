@@ -16,8 +16,9 @@ GaussConstants ComputeGaussConstants() {
 RandomSource::RandomSource() : constants_(ComputeGaussConstants()) {}
 
 float RandomSource::GaussianSource() {
-  float sum = 0.0f;
-  for (std::int32_t n = 0; n < constants_.GaussCount; ++n) sum = StoreSingle(UniformDraw() + sum);
+  // A single, as stored after each draw.
+  Extended sum = Extended(0.0f);
+  for (std::int32_t n = 0; n < constants_.GaussCount; ++n) sum = RoundToSingle(UniformDraw() + sum);
   return StoreSingle(static_cast<Extended>(constants_.GaussScale) * sum - constants_.GaussOffset);
 }
 

@@ -59,7 +59,7 @@ std::ostream& operator<<(std::ostream& out, const Result& r) {
   return out << std::hex << r.signExp << ":" << r.signif << " flags " << int(r.flags) << std::dec;
 }
 
-enum class Op { Add, Sub, Mul, Div, Sqrt, ToSingle };
+enum class Op { Add, Sub, Mul, Div, Sqrt, ToSingle, RoundToSingle };
 
 Result Native(Op op, long double a, long double b) {
   volatile long double va = a, vb = b;
@@ -78,6 +78,10 @@ Result Native(Op op, long double a, long double b) {
       break;
     }
     case Op::ToSingle: single = static_cast<float>(va); break;
+    case Op::RoundToSingle:
+      single = static_cast<float>(va);
+      r = float(single);
+      break;
   }
   const std::uint16_t status = X87Status();
   if (op == Op::ToSingle) return {0, std::bit_cast<std::uint32_t>(float(single)), X87Flags(status)};
@@ -98,6 +102,7 @@ Result Soft(Op op, soft::Repr a, soft::Repr b) {
       const float f = soft::ToSingle(a);
       return {0, std::bit_cast<std::uint32_t>(f), softfloat_exceptionFlags};
     }
+    case Op::RoundToSingle: r = soft::RoundToSingle(a); break;
   }
   return {r.signExp, r.signif, softfloat_exceptionFlags};
 }
@@ -159,7 +164,7 @@ void Compare(Op op, soft::Repr a, soft::Repr b, int& failures) {
 }
 
 constexpr Op kBinary[] = {Op::Add, Op::Sub, Op::Mul, Op::Div};
-constexpr Op kUnary[] = {Op::Sqrt, Op::ToSingle};
+constexpr Op kUnary[] = {Op::Sqrt, Op::ToSingle, Op::RoundToSingle};
 
 }  // namespace
 
