@@ -5,10 +5,13 @@
 // land and sea together, bricks follow from plate unit 1 in steps of three,
 // and the one or two plate units left over at the top are plates. A column
 // whose visible cells could not keep their 1 x 1 colours in that pattern is
-// built as the 1 x 1 model builds it. Each layer is tiled in row order with
-// the largest part that fits the cells, their colours and the made-in table,
-// preferring long sides that alternate from layer to layer, parts that tie
-// several parts below together, and never a part that repeats the one below.
+// built as the 1 x 1 model builds it. On the ground, stretches one plate
+// thick (shallow sea, low shore) are tiled first from the taller columns
+// with plates that reach under them, as nothing else can hold them. Each
+// layer is then tiled in row order with the largest part that fits the
+// cells, their colours and the made-in table, preferring long sides that
+// alternate from layer to layer, parts that tie several parts below
+// together, and never a part that repeats the one below.
 
 #include <algorithm>
 #include <array>
