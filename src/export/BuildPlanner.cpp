@@ -158,33 +158,24 @@ class Planner {
     for (std::int32_t z = 0; z < maxTop_; ++z) {
       PrepareLayer(z);
       if (activeCount_ > 0) {
-        layerCount_ = 0;
-        // Cells that can join only the hidden cells beside them go first, so
-        // that the row-order tiling cannot leave them standing alone; every
-        // other course from the far end, so that two of them that want the
-        // same hidden cell take turns. Then cells beside another piece, for a
-        // part that ties the two.
-        if (z == 0) AnchorThinStretches();
-        const bool fromEnd = z / 3 % 2 == 1;
-        // Those with a single hidden cell to join first, before a neighbour
-        // with more choice takes it.
-        for (std::int32_t k = 0; k < activeCount_; ++k)
-          if (Lonely(active_[k]) == 1) PlaceAround(active_[k], z, false);
-        for (std::int32_t k = 0; k < activeCount_; ++k) {
-          const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
-          if (Lonely(i) > 0)
-            PlaceAround(i, z, false);
-          else if (Seam(i))
-            PlaceAround(i, z, true);
+        if (z == 0) {
+          // Which thin cells take their plates first decides how many of them
+          // can reach a taller column; neither order wins everywhere, so the
+          // ground is tiled both ways and keeps the one with fewer loose plates.
+          const std::uint64_t partsBefore = partCount_;
+          TileLayer(0, false);
+          const std::int32_t looseNearFirst = LooseOnGround();
+          partCount_ = partsBefore;
+          PrepareLayer(0);
+          TileLayer(0, true);
+          if (looseNearFirst <= LooseOnGround()) {
+            partCount_ = partsBefore;
+            PrepareLayer(0);
+            TileLayer(0, false);
+          }
+        } else {
+          TileLayer(z, false);
         }
-        const bool inOrder = layerCount_ == 0;
-        for (std::int32_t k = 0; k < activeCount_; ++k)
-          if (!cells_[active_[k]].covered) Place(active_[k], z);
-        if (!inOrder)
-          std::sort(layer_.begin(), layer_.begin() + layerCount_,
-                    [](const PlacedPart& x, const PlacedPart& y) {
-                      return x.r != y.r ? x.r < y.r : x.s < y.s;
-                    });
         sink.BeginLayer(z);
         for (std::int32_t k = 0; k < layerCount_; ++k) sink.Put(layer_[k]);
         sink.EndLayer(z);
@@ -205,6 +196,48 @@ class Planner {
 
  private:
   std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
+
+  // Fills layer_ with the parts of layer z, in rows then columns.
+  void TileLayer(std::int32_t z, bool thinFarFirst) {
+    layerCount_ = 0;
+    // Cells that can join only the hidden cells beside them go first, so
+    // that the row-order tiling cannot leave them standing alone; every
+    // other course from the far end, so that two of them that want the
+    // same hidden cell take turns. Then cells beside another piece, for a
+    // part that ties the two.
+    if (z == 0) AnchorThinStretches(thinFarFirst);
+    const bool fromEnd = z / 3 % 2 == 1;
+    // Those with a single hidden cell to join first, before a neighbour
+    // with more choice takes it.
+    for (std::int32_t k = 0; k < activeCount_; ++k)
+      if (Lonely(active_[k]) == 1) PlaceAround(active_[k], z, false);
+    for (std::int32_t k = 0; k < activeCount_; ++k) {
+      const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
+      if (Lonely(i) > 0)
+        PlaceAround(i, z, false);
+      else if (Seam(i))
+        PlaceAround(i, z, true);
+    }
+    const bool inOrder = layerCount_ == 0;
+    for (std::int32_t k = 0; k < activeCount_; ++k)
+      if (!cells_[active_[k]].covered) Place(active_[k], z);
+    if (!inOrder)
+      std::sort(layer_.begin(), layer_.begin() + layerCount_,
+                [](const PlacedPart& x, const PlacedPart& y) {
+                  return x.r != y.r ? x.r < y.r : x.s < y.s;
+                });
+  }
+
+  // Ground plates with no taller column over them: nothing will hold them.
+  std::int32_t LooseOnGround() const {
+    std::int32_t loose = 0;
+    for (std::int32_t k = 0; k < layerCount_; ++k) {
+      const PlacedPart& p = layer_[k];
+      const Shape shape{p.kind, p.rows, p.columns};
+      if (TallIn(p.r - sampling_.First(), p.s - sampling_.First(), shape) == 0) ++loose;
+    }
+    return loose;
+  }
 
   // Lists the columns where a part starts at z and fills in their cells. Only
   // the ground layer and the brick courses look at every rising column; the
@@ -253,7 +286,7 @@ class Planner {
   // them. Its cells go first, nearest such a column first, each with the
   // plate that covers the most of the stretch while reaching one. Cells
   // farther than any plate reaches are left to the tiling.
-  void AnchorThinStretches() {
+  void AnchorThinStretches(bool farFirst) {
     std::int32_t reach = 0;
     for (std::size_t k = 0; k < plates_.count; ++k)
       reach = std::max(reach, plates_.shapes[k].rows + plates_.shapes[k].columns - 2);
@@ -289,8 +322,10 @@ class Planner {
           order_[queued++] = Index(na, nb);
         }
     }
-    for (std::int32_t k = 0; k < queued; ++k)
-      if (!cells_[order_[k]].covered && !cells_[order_[k]].own) AnchorPlate(order_[k]);
+    for (std::int32_t k = 0; k < queued; ++k) {
+      const std::int32_t i = order_[farFirst ? queued - 1 - k : k];
+      if (!cells_[i].covered && !cells_[i].own) AnchorPlate(i);
+    }
   }
 
   std::int32_t TallIn(std::int32_t a, std::int32_t b, const Shape& shape) const {
