@@ -152,6 +152,7 @@ class Planner {
         c.own = !FitsCourses(c, colours_);
         live_[liveCount_++] = Index(a, b);
       }
+    OrderThinCells();
   }
 
   PlanCounts Run(PlanSink& sink, SaveProgress* progress) {
@@ -283,48 +284,50 @@ class Planner {
 
   // A stretch one plate thick (a shallow sea, a low shore) has nothing on it:
   // its plates hold only where they reach under a column that rises above
-  // them. Its cells go first, nearest such a column first, each with the
-  // plate that covers the most of the stretch while reaching one. Cells
-  // farther than any plate reaches are left to the tiling.
+  // them. Its cells go first, nearest such a column first (or farthest),
+  // each with the plate that covers the most of the stretch while reaching
+  // one. Cells farther than any plate reaches are left to the tiling.
   void AnchorThinStretches(bool farFirst) {
-    std::int32_t reach = 0;
-    for (std::size_t k = 0; k < plates_.count; ++k)
-      reach = std::max(reach, plates_.shapes[k].rows + plates_.shapes[k].columns - 2);
+    for (std::int32_t k = 0; k < thinCount_; ++k) {
+      const std::int32_t i = thinOrder_[farFirst ? thinCount_ - 1 - k : k];
+      if (!cells_[i].covered && !cells_[i].own) AnchorPlate(i);
+    }
+  }
+
+  // Once per plan: the sums of taller columns, and the thin cells in
+  // breadth-first order from those beside a taller column, as far as a plate
+  // reaches.
+  void OrderThinCells() {
     for (std::int32_t a = 0; a < n_; ++a)
       for (std::int32_t b = 0; b < n_; ++b)
         tallBefore_[(a + 1) * (n_ + 1) + b + 1] =
             (columns_[Index(a, b)].top > 1 ? 1 : 0) + tallBefore_[a * (n_ + 1) + b + 1] +
             tallBefore_[(a + 1) * (n_ + 1) + b] - tallBefore_[a * (n_ + 1) + b];
-    const auto thin = [&](std::int32_t a, std::int32_t b) {
-      return a >= 0 && b >= 0 && a < n_ && b < n_ && columns_[Index(a, b)].top == 1;
+    const auto top = [&](std::int32_t a, std::int32_t b) {
+      return a >= 0 && b >= 0 && a < n_ && b < n_ ? columns_[Index(a, b)].top : 0;
     };
-    // Breadth first from the thin cells beside a taller column.
-    std::int32_t queued = 0;
+    std::int32_t reach = 0;
+    for (std::size_t k = 0; k < plates_.count; ++k)
+      reach = std::max(reach, plates_.shapes[k].rows + plates_.shapes[k].columns - 2);
+    thinCount_ = 0;
     for (std::int32_t i = 0; i < n_ * n_; ++i) {
       distance_[i] = -1;
       const std::int32_t a = i / n_, b = i % n_;
-      if (!thin(a, b)) continue;
-      const auto tall = [&](std::int32_t na, std::int32_t nb) {
-        return na >= 0 && nb >= 0 && na < n_ && nb < n_ && columns_[Index(na, nb)].top > 1;
-      };
-      if (tall(a - 1, b) || tall(a + 1, b) || tall(a, b - 1) || tall(a, b + 1)) {
+      if (top(a, b) == 1 && (top(a - 1, b) > 1 || top(a + 1, b) > 1 || top(a, b - 1) > 1 ||
+                             top(a, b + 1) > 1)) {
         distance_[i] = 1;
-        order_[queued++] = i;
+        thinOrder_[thinCount_++] = i;
       }
     }
-    for (std::int32_t k = 0; k < queued; ++k) {
-      const std::int32_t i = order_[k], a = i / n_, b = i % n_;
+    for (std::int32_t k = 0; k < thinCount_; ++k) {
+      const std::int32_t i = thinOrder_[k], a = i / n_, b = i % n_;
       if (distance_[i] >= reach) continue;
       for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
                                    std::pair{a, b + 1}})
-        if (thin(na, nb) && distance_[Index(na, nb)] < 0) {
+        if (top(na, nb) == 1 && distance_[Index(na, nb)] < 0) {
           distance_[Index(na, nb)] = distance_[i] + 1;
-          order_[queued++] = Index(na, nb);
+          thinOrder_[thinCount_++] = Index(na, nb);
         }
-    }
-    for (std::int32_t k = 0; k < queued; ++k) {
-      const std::int32_t i = order_[farFirst ? queued - 1 - k : k];
-      if (!cells_[i].covered && !cells_[i].own) AnchorPlate(i);
     }
   }
 
@@ -540,8 +543,9 @@ class Planner {
   std::array<Cell, kMaxColumns> cells_{};
   std::array<Beneath, kMaxColumns> beneath_{};
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
-  std::array<std::int32_t, kMaxColumns> distance_{};  // from a taller column, in thin cells
-  std::array<std::int32_t, kMaxColumns> order_{};     // thin cells, nearest first
+  std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
+  std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first
+  std::int32_t thinCount_ = 0;
   std::array<std::int32_t, kMaxColumns> live_{};  // columns still rising, in row order
   std::array<std::int32_t, kMaxColumns> active_{};  // where a part starts in this layer
   std::int32_t activeCount_ = 0;

@@ -79,41 +79,41 @@ inline void ToParts(Repr value, bool& negative, std::uint16_t& biasedExponent,
   significand = value.signif;
 }
 
-// Results in the normal single range inline, rounded to nearest even on the
-// 40 dropped bits (a carry runs on into the exponent, up to infinity);
-// everything else through the library.
-[[gnu::always_inline]] inline float ToSingle(Repr value) {
+// Rounds value to the nearest single in place, still as an extended number:
+// to nearest even at the 24th significand bit, a carry running on into the
+// exponent. Only for the normal single range below 2^127, where a carry stays
+// finite; false, value untouched, for the library to decide everything else.
+[[gnu::always_inline]] inline bool RoundInSingleRange(Repr& value) {
   const int exponent = (value.signExp & 0x7FFF) - 0x3FFF + 127;
-  if (exponent < 1 || exponent > 254) [[unlikely]]
-    return std::bit_cast<float>(extF80_to_f32(value).v);
-  const std::uint64_t rest = value.signif & 0xFFFFFFFFFFu;
-  std::uint32_t bits = static_cast<std::uint32_t>(exponent) << 23 |
-                       static_cast<std::uint32_t>(value.signif >> 40 & 0x7FFFFF);
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 39;
-  // Branch-free rounding: the dropped bits are as good as random.
-  if (rest != 0) softfloat_exceptionFlags |= softfloat_flag_inexact;
-  bits += static_cast<std::uint32_t>((rest + (kHalf - 1) + (bits & 1)) >> 40);  // above half, or a tie to even
-  if (bits == 0x7F800000u) softfloat_exceptionFlags |= softfloat_flag_overflow;
-  return std::bit_cast<float>(bits | static_cast<std::uint32_t>(value.signExp & 0x8000) << 16);
-}
-// ToSingle and back without packing a single: in the normal single range
-// the significand is rounded at its 24th bit in place.
-[[gnu::always_inline]] inline Repr RoundToSingle(Repr value) {
-  const int exponent = (value.signExp & 0x7FFF) - 0x3FFF + 127;
-  if (exponent < 1 || exponent > 253) [[unlikely]]  // 253: a carry stays finite
-    return FromSingle(ToSingle(value));
+  if (exponent < 1 || exponent > 253) [[unlikely]]
+    return false;
   constexpr std::uint64_t kRest = 0xFFFFFFFFFFu, kHalf = std::uint64_t{1} << 39;
   const std::uint64_t rest = value.signif & kRest;
   if (rest != 0) softfloat_exceptionFlags |= softfloat_flag_inexact;
+  // Branch-free: the dropped bits are as good as random. Up when above half,
+  // or a tie with an odd last kept bit.
   const std::uint64_t kept = value.signif & ~kRest;
-  const std::uint64_t up = (rest + (kHalf - 1) + (kept >> 40 & 1)) >> 40;
-  const std::uint64_t rounded = kept + (up << 40);
+  const std::uint64_t rounded = kept + (((rest + (kHalf - 1) + (kept >> 40 & 1)) >> 40) << 40);
   if (rounded == 0) [[unlikely]] {  // carried out of the top
     value.signExp = static_cast<std::uint16_t>(value.signExp + 1);
     value.signif = std::uint64_t{1} << 63;
-    return value;
+  } else {
+    value.signif = rounded;
   }
-  value.signif = rounded;
+  return true;
+}
+[[gnu::always_inline]] inline float ToSingle(Repr value) {
+  if (!RoundInSingleRange(value)) [[unlikely]]
+    return std::bit_cast<float>(extF80_to_f32(value).v);
+  const auto exponent = static_cast<std::uint32_t>((value.signExp & 0x7FFF) - 0x3FFF + 127);
+  return std::bit_cast<float>(static_cast<std::uint32_t>(value.signExp & 0x8000) << 16 |
+                              exponent << 23 |
+                              static_cast<std::uint32_t>(value.signif >> 40 & 0x7FFFFF));
+}
+// ToSingle and back, without packing a single.
+[[gnu::always_inline]] inline Repr RoundToSingle(Repr value) {
+  if (!RoundInSingleRange(value)) [[unlikely]]
+    return FromSingle(ToSingle(value));
   return value;
 }
 inline std::int32_t ToInt32InRange(Repr value) {
@@ -143,15 +143,11 @@ inline std::int32_t ToInt32InRange(Repr value) {
   }
   int ea = a.signExp & 0x7FFF, eb = b.signExp & 0x7FFF;
   const bool subtract = ((a.signExp ^ b.signExp) & 0x8000) != 0;
-  // a becomes the operand of larger magnitude, and gives the sign (selects,
-  // not a branch: which one is larger is a coin toss).
-  const bool swap = eb > ea || (eb == ea && b.signif > a.signif);
-  const Repr larger = swap ? b : a, smaller = swap ? a : b;
-  a = larger;
-  b = smaller;
-  const int eLarger = swap ? eb : ea;
-  eb = swap ? ea : eb;
-  ea = eLarger;
+  // a becomes the operand of larger magnitude, and gives the sign.
+  if (eb > ea || (eb == ea && b.signif > a.signif)) {
+    std::swap(a, b);
+    std::swap(ea, eb);
+  }
   const int shift = ea - eb;
   if (shift >= 64 || (shift != 0 && (b.signif << (64 - shift)) != 0)) return false;
   const std::uint64_t aligned = b.signif >> shift;

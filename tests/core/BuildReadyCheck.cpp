@@ -309,10 +309,6 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
       largest = std::max(largest, k.width * k.length);
     }
   std::map<int, std::pair<std::vector<int>, std::vector<int>>> sums;  // per colour: coverable, holding
-  // Sums over the cells before row i and column j of the box.
-  const auto sumAt = [&](const std::vector<int>& v, int i, int j) {
-    return v.at(static_cast<std::size_t>(i) * (columns + 1) + j);
-  };
   for (int r = r0; r <= r1; ++r)
     for (int s = s0; s <= s1; ++s) {
       if (!thin(r, s) || sums.count(colour[at(r, s, 0)])) continue;
@@ -330,12 +326,14 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           holding[k] = (ok && !thin(x, y)) + holding[up] + holding[k - 1] - holding[up - 1];
         }
     }
+  // The sum over h x w cells from row a, column b of the box (from its corner).
   const auto box = [&](const std::vector<int>& v, int a, int b, int h, int w) {
-    return sumAt(v, a + h, b + w) - sumAt(v, a, b + w) - sumAt(v, a + h, b) + sumAt(v, a, b);
+    const auto before = [&](int i, int j) { return v.at(static_cast<std::size_t>(i) * (columns + 1) + j); };
+    return before(a + h, b + w) - before(a, b + w) - before(a + h, b) + before(a, b);
   };
   Finder stretch(static_cast<std::size_t>(rows) * columns);
   std::vector<bool> looseButHoldable(parts.size(), false);
-  std::vector<std::size_t> unheld(static_cast<std::size_t>(rows) * columns, 0);
+  std::vector<bool> unheld(static_cast<std::size_t>(rows) * columns, false);
   for (int r = r0; r <= r1; ++r)
     for (int s = s0; s <= s1; ++s) {
       if (!thin(r, s)) continue;
@@ -348,8 +346,10 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
         for (int a = std::max(r0, r - h + 1); !held && a <= r && a + h - 1 <= r1; ++a)
           for (int b = std::max(s0, s - w + 1); !held && b <= s && b + w - 1 <= s1; ++b)
             held = box(coverable, a - r0, b - s0, h, w) == h * w && box(holding, a - r0, b - s0, h, w) > 0;
-      if (!held) ++report.unheldCells;
-      if (!held) ++unheld[stretch.Root(at(r, s, 0))];
+      if (!held) {
+        ++report.unheldCells;
+        unheld[at(r, s, 0)] = true;
+      }
       // A loose plate over a cell some plate could have held.
       const std::size_t p = owner[at(r, s, 0)];
       if (held && p != SIZE_MAX && adjacent[p].empty() && !looseButHoldable[p]) {
@@ -357,10 +357,10 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
         ++report.avoidableLoosePlates;
       }
     }
-  // Roots moved as stretches joined: gather the counts at the final roots.
+  // Counted per stretch once every stretch is joined.
   std::map<std::size_t, std::size_t> perStretch;
   for (std::size_t i = 0; i < unheld.size(); ++i)
-    if (unheld[i] != 0) perStretch[stretch.Root(i)] += unheld[i];
+    if (unheld[i]) ++perStretch[stretch.Root(i)];
   for (const auto& [root, n] : perStretch)
     report.loosePlatesAtLeast += (n + static_cast<std::size_t>(largest) - 1) / static_cast<std::size_t>(largest);
   return report;
