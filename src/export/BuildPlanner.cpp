@@ -347,13 +347,14 @@ class Planner {
       const Shape& shape = plates_.shapes[k];
       const std::int32_t area = shape.rows * shape.columns;
       if (area < 2) continue;
-      if (area * kAreaWeight + kOrientationBonus < best.score) break;
+      if ((area - 1) * kThinWeight + area * kAreaWeight + kOrientationBonus < best.score) break;
       for (std::int32_t fa = a - shape.rows + 1; fa <= a; ++fa)
         for (std::int32_t fb = b - shape.columns + 1; fb <= b; ++fb) {
           if (fa < 0 || fb < 0 || fa + shape.rows > n_ || fb + shape.columns > n_) continue;
           const std::int32_t tall = TallIn(fa, fb, shape);
           if (tall == 0) continue;
-          const std::int32_t score = (area - tall) * kAreaWeight + Bonus(fa, fb, shape, 0, alongRows);
+          const std::int32_t score =
+              (area - tall) * kThinWeight + area * kAreaWeight + Bonus(fa, fb, shape, 0, alongRows);
           if (score <= best.score) continue;
           const std::int32_t colour = FitColour(fa, fb, shape, kPlatePlates);
           if (colour != kConflict) best = {fa, fb, shape, colour, score};
@@ -435,10 +436,13 @@ class Planner {
     if (a < 0 || b < 0 || a + shape.rows > n_ || b + shape.columns > n_) return;
     const std::int32_t colour = FitColour(a, b, shape, height);
     if (colour == kConflict) return;
-    const bool joins = Joins(a, b, shape);
-    if (mustJoin && !joins) return;
-    const std::int32_t score = shape.rows * shape.columns * kAreaWeight +
-                               Bonus(a, b, shape, z, alongRows) + (joins ? kJoinBonus : 0);
+    const std::int32_t joins = Joins(a, b, shape);
+    if (mustJoin && joins == 0) return;
+    std::int32_t score = shape.rows * shape.columns * kAreaWeight +
+                         Bonus(a, b, shape, z, alongRows) + joins * kJoinBonus;
+    // Joints that line up can only lower the score: counted for contenders.
+    if (score <= best.score) return;
+    if (z > 0) score -= AlignedJoints(a, b, shape, z) * kAlignedPenalty;
     if (score > best.score) best = {a, b, shape, colour, score};
   }
 
@@ -454,9 +458,11 @@ class Planner {
     } else {
       const ShapeList& list = anchor.height == kBrickPlates ? bricks_ : plates_;
       const bool alongRows = AlongRows(anchor.height, z);
+      // Once the model is one piece no part earns a join bonus.
+      const std::int32_t maxBonus = kTieBonus + kOrientationBonus + (onePiece_ ? 0 : kMaxJoins * kJoinBonus);
       for (std::size_t k = 0; k < list.count; ++k) {
         const Shape& shape = list.shapes[k];
-        if (shape.rows * shape.columns * kAreaWeight + kMaxBonus < best.score) break;
+        if (shape.rows * shape.columns * kAreaWeight + maxBonus < best.score) break;
         Consider(best, a, b, shape, anchor.height, z, alongRows);
       }
     }
@@ -495,20 +501,27 @@ class Planner {
   }
 
   static constexpr std::int32_t kAreaWeight = 16;
+  static constexpr std::int32_t kThinWeight = 64 * kAreaWeight;
   static constexpr std::int32_t kTieBonus = 8;
   static constexpr std::int32_t kOrientationBonus = 1;
   static constexpr std::int32_t kJoinBonus = 4 * kAreaWeight;
-  static constexpr std::int32_t kMaxBonus = kTieBonus + kOrientationBonus + kJoinBonus;
+  static constexpr std::int32_t kMaxJoins = 4;
   static constexpr std::int32_t kRepeatPenalty = 1000;
+  static constexpr std::int32_t kAlignedPenalty = kAreaWeight;
 
-  // Whether a part of this shape stands on two pieces and so makes them one.
-  bool Joins(std::int32_t a, std::int32_t b, const Shape& shape) const {
-    if (onePiece_) return false;
-    const std::uint32_t first = cells_[Index(a, b)].piece;
+  // How many pieces a part of this shape ties together beyond the first.
+  std::int32_t Joins(std::int32_t a, std::int32_t b, const Shape& shape) const {
+    if (onePiece_) return 0;
+    std::array<std::uint32_t, kMaxJoins + 1> seen{};
+    std::int32_t count = 0;
     for (std::int32_t x = 0; x < shape.rows; ++x)
-      for (std::int32_t y = 0; y < shape.columns; ++y)
-        if (cells_[Index(a + x, b + y)].piece != first) return true;
-    return false;
+      for (std::int32_t y = 0; y < shape.columns; ++y) {
+        const std::uint32_t piece = cells_[Index(a + x, b + y)].piece;
+        if (std::find(seen.begin(), seen.begin() + count, piece) != seen.begin() + count) continue;
+        seen[count++] = piece;
+        if (count > kMaxJoins) return kMaxJoins;
+      }
+    return count - 1;
   }
 
   // What a shape adds to the bond: ties between parts below, the layer's
@@ -528,6 +541,29 @@ class Planner {
     if (first.r == a && first.s == b && first.rows == shape.rows && first.columns == shape.columns)
       bonus -= kRepeatPenalty;
     return bonus;
+  }
+
+  // How many cells along the part's edge sit where a joint of the layer
+  // below runs too: joints that line up from layer to layer leave the wall
+  // unbonded there.
+  std::int32_t AlignedJoints(std::int32_t a, std::int32_t b, const Shape& shape,
+                             std::int32_t z) const {
+    std::int32_t aligned = 0;
+    // A neighbour whose part below ends here too and that rises on: parts of
+    // this layer already placed have moved its part up, and a column that
+    // ends here shows a face, not a joint.
+    const auto edge = [&](std::int32_t x, std::int32_t y, std::int32_t nx, std::int32_t ny) {
+      if (nx < 0 || ny < 0 || nx >= n_ || ny >= n_) return;
+      const std::int32_t j = Index(nx, ny);
+      if (beneath_[j].top == z && columns_[j].top > z &&
+          beneath_[j].part != beneath_[Index(x, y)].part)
+        ++aligned;
+    };
+    for (std::int32_t x = a; x < a + shape.rows; ++x)
+      edge(x, b, x, b - 1), edge(x, b + shape.columns - 1, x, b + shape.columns);
+    for (std::int32_t y = b; y < b + shape.columns; ++y)
+      edge(a, y, a - 1, y), edge(a + shape.rows - 1, y, a + shape.rows, y);
+    return aligned;
   }
 
   BlockSampling sampling_;
