@@ -10,8 +10,9 @@
 // with plates that reach under them, as nothing else can hold them. Each
 // layer is then tiled in row order with the largest part that fits the
 // cells, their colours and the made-in table, preferring long sides that
-// alternate from layer to layer, parts that tie several parts below
-// together, and never a part that repeats the one below.
+// alternate from layer to layer, parts that tie several parts (or pieces)
+// below together, edges that do not continue a joint of the layer below,
+// and never a part that repeats the one below.
 
 #include <algorithm>
 #include <array>
