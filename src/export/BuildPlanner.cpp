@@ -213,6 +213,13 @@ class Planner {
     // with more choice takes it.
     for (std::int32_t k = 0; k < activeCount_; ++k)
       if (Lonely(active_[k]) == 1) PlaceAround(active_[k], z, false);
+    // Then seams between pieces that no later layer may tie.
+    if (z > 0 && !onePiece_)
+      for (std::int32_t k = 0; k < activeCount_; ++k) {
+        const std::int32_t i = active_[k];
+        if (i % n_ + 1 < n_ && LastChance(i, i + 1, z)) PlaceAcross(i, i + 1, z);
+        if (i + n_ < n_ * n_ && LastChance(i, i + n_, z)) PlaceAcross(i, i + n_, z);
+      }
     for (std::int32_t k = 0; k < activeCount_; ++k) {
       const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
       if (Lonely(i) > 0)
@@ -417,6 +424,33 @@ class Planner {
       for (const std::int32_t fa : {a, a - shape.rows + 1})
         for (const std::int32_t fb : {b, b - shape.columns + 1})
           Consider(best, fa, fb, shape, cell.height, z, alongRows, mustJoin);
+    }
+    if (best.colour != kConflict) Commit(best, z, cell.height);
+  }
+
+  // Two cells side by side on different pieces where one of the columns
+  // shows its side from the next layer up, so that a part there may have to
+  // keep two colours and no later layer may tie them.
+  bool LastChance(std::int32_t i, std::int32_t j, std::int32_t z) const {
+    const Cell &p = cells_[i], &q = cells_[j];
+    if (p.height == 0 || p.height != q.height || p.covered || q.covered || p.own || q.own ||
+        p.piece == q.piece)
+      return false;
+    return std::min(columns_[i].firstVisible, columns_[j].firstVisible) < z + p.height + kBrickPlates;
+  }
+
+  // Places the best part over both cells that fits, if any.
+  void PlaceAcross(std::int32_t i, std::int32_t j, std::int32_t z) {
+    const Cell& cell = cells_[i];
+    const std::int32_t a = i / n_, b = i % n_, ja = j / n_, jb = j % n_;
+    const ShapeList& list = cell.height == kBrickPlates ? bricks_ : plates_;
+    const bool alongRows = AlongRows(cell.height, z);
+    Choice best;
+    for (std::size_t k = 0; k < list.count; ++k) {
+      const Shape& shape = list.shapes[k];
+      for (std::int32_t fa = ja - shape.rows + 1; fa <= a; ++fa)
+        for (std::int32_t fb = jb - shape.columns + 1; fb <= b; ++fb)
+          Consider(best, fa, fb, shape, cell.height, z, alongRows, true);
     }
     if (best.colour != kConflict) Commit(best, z, cell.height);
   }
