@@ -83,7 +83,7 @@ std::vector<Part> ReadParts(const std::string& text, std::vector<std::string>& f
 }
 
 // Articulation points of an undirected graph, iteratively.
-std::size_t ArticulationPoints(const std::vector<std::vector<std::size_t>>& adjacent) {
+std::vector<bool> ArticulationPoints(const std::vector<std::vector<std::size_t>>& adjacent) {
   const std::size_t n = adjacent.size();
   std::vector<std::size_t> order(n, 0), low(n, 0), parent(n, SIZE_MAX), next(n, 0);
   std::vector<bool> cut(n, false);
@@ -116,7 +116,7 @@ std::size_t ArticulationPoints(const std::vector<std::vector<std::size_t>>& adja
     }
     if (rootChildren > 1) cut[root] = true;
   }
-  return static_cast<std::size_t>(std::count(cut.begin(), cut.end(), true));
+  return cut;
 }
 
 struct Finder {
@@ -143,7 +143,8 @@ std::string BuildReadyReport::Summary() const {
       << " loose plates, at least " << loosePlatesAtLeast << " for " << unheldCells
       << " thin cells no plate can hold; " << avoidableLoosePlates
       << " over a cell that could be held), "
-      << weakPoints << " weak points, " << steps << " steps";
+      << weakPoints << " weak points (" << weakUnderOneByOne
+      << " holding up a 1 x 1 part with nothing on it), " << steps << " steps";
   return out.str();
 }
 
@@ -257,7 +258,15 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   report.pieces = separate;
   for (std::size_t p = 0; p < parts.size(); ++p)
     if (adjacent[p].empty() && parts.size() > 1) ++report.loosePlates;
-  report.weakPoints = ArticulationPoints(adjacent);
+  const std::vector<bool> cut = ArticulationPoints(adjacent);
+  report.weakPoints = static_cast<std::size_t>(std::count(cut.begin(), cut.end(), true));
+  // A 1 x 1 part sits on one part only: with nothing on it, that part is a
+  // weak point whatever else the layout does.
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (cut[p] && std::any_of(adjacent[p].begin(), adjacent[p].end(), [&](std::size_t q) {
+          return adjacent[q].size() == 1 && parts[q].rows * parts[q].columns == 1;
+        }))
+      ++report.weakUnderOneByOne;
   // Islands: filled columns side by side. Bondable: columns at least two
   // plates tall (a part on a one-plate column has nothing to hold it but
   // the part itself) that could share a part, at some height where neither
