@@ -7,7 +7,9 @@
 // whose visible cells could not keep their 1 x 1 colours in that pattern is
 // built as the 1 x 1 model builds it. On the ground, stretches one plate
 // thick (shallow sea, low shore) are tiled first from the taller columns
-// with plates that reach under them, as nothing else can hold them. Each
+// with plates that reach under them, as nothing else can hold them, and
+// windows of 8 x 8 columns are then tiled again exactly (WindowTiling.h)
+// wherever that leaves fewer plates lying loose. Each
 // layer is then tiled in row order with the largest part that fits the
 // cells, their colours and the made-in table, preferring long sides that
 // alternate from layer to layer, parts that tie several parts (or pieces)
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +27,7 @@
 #include "export/PartCatalogue.h"
 #include "export/PlanColours.h"
 #include "export/PlanSummary.h"
+#include "export/WindowTiling.h"
 
 namespace terrabrick {
 
@@ -110,6 +114,9 @@ struct Cell {
   std::int32_t colour = kHidden;
   bool own = false;
   bool covered = false;
+  // The layer below has a joint between this cell and the next one to the
+  // right (down), both of them in this layer.
+  bool jointRight = false, jointDown = false;
   std::uint32_t piece = 0;  // the piece the part beneath belongs to
 };
 
@@ -175,6 +182,7 @@ class Planner {
             PrepareLayer(0);
             TileLayer(0, false);
           }
+          RetileGroundWindows();
         } else {
           TileLayer(z, false);
         }
@@ -189,7 +197,11 @@ class Planner {
           for (std::int32_t k = 0; k < layerCount_; ++k) pieces_.Put(layer_[k]);
           pieces_.EndLayer(z);
         }
-        for (std::int32_t k = 0; k < activeCount_; ++k) cells_[active_[k]].height = 0;
+        for (std::int32_t k = 0; k < activeCount_; ++k) {
+          Cell& cell = cells_[active_[k]];
+          cell.height = 0;
+          cell.jointRight = cell.jointDown = false;
+        }
       }
       if (progress) progress->Step(z + 1, maxTop_);
     }
@@ -235,6 +247,90 @@ class Planner {
                 [](const PlacedPart& x, const PlacedPart& y) {
                   return x.r != y.r ? x.r < y.r : x.s < y.s;
                 });
+  }
+
+  // Greedy tiling leaves more loose plates than need be where the shore is
+  // ragged; windows of the ground are tiled anew, exactly as far as a fixed
+  // search allows, wherever that leaves fewer loose plates, then fewer plates.
+  void RetileGroundWindows() {
+    const std::int32_t side = std::min(WindowTiling::kSide, n_);
+    for (std::int32_t wa = 0;; wa += kWindowStride) {
+      const std::int32_t a0 = std::min(wa, n_ - side);
+      for (std::int32_t wb = 0;; wb += kWindowStride) {
+        const std::int32_t b0 = std::min(wb, n_ - side);
+        RetileWindow(a0, b0, side);
+        if (b0 == n_ - side) break;
+      }
+      if (a0 == n_ - side) break;
+    }
+    std::sort(layer_.begin(), layer_.begin() + layerCount_,
+              [](const PlacedPart& x, const PlacedPart& y) {
+                return x.r != y.r ? x.r < y.r : x.s < y.s;
+              });
+  }
+
+  void RetileWindow(std::int32_t a0, std::int32_t b0, std::int32_t side) {
+    const auto bit = [&](std::int32_t a, std::int32_t b) {
+      return std::uint64_t{1} << ((a - a0) * WindowTiling::kSide + (b - b0));
+    };
+    const auto mask = [&](std::int32_t a, std::int32_t b, std::int32_t rows, std::int32_t columns) {
+      std::uint64_t m = 0;
+      for (std::int32_t x = a; x < a + rows; ++x)
+        for (std::int32_t y = b; y < b + columns; ++y) m |= bit(x, y);
+      return m;
+    };
+    // The plates wholly inside the window.
+    std::uint64_t cells = 0;
+    std::int32_t loose = 0, count = 0;
+    for (std::int32_t k = 0; k < layerCount_; ++k) {
+      const PlacedPart& p = layer_[k];
+      const std::int32_t a = p.r - sampling_.First(), b = p.s - sampling_.First();
+      const Shape shape{p.kind, p.rows, p.columns};
+      inWindow_[k] = kPartKinds[p.kind].height == kPlatePlates && a >= a0 && b >= b0 &&
+                     a + p.rows <= a0 + side && b + p.columns <= b0 + side;
+      if (!inWindow_[k]) continue;
+      cells |= mask(a, b, p.rows, p.columns);
+      ++count;
+      if (TallIn(a, b, shape) == 0) ++loose;
+    }
+    if (loose == 0) return;
+    const auto cover = [&](bool covered) {
+      for (std::int32_t a = a0; a < a0 + side; ++a)
+        for (std::int32_t b = b0; b < b0 + side; ++b)
+          if (cells & bit(a, b)) cells_[Index(a, b)].covered = covered;
+    };
+    cover(false);
+    window_.Clear();
+    for (std::int32_t a = a0; a < a0 + side; ++a)
+      for (std::int32_t b = b0; b < b0 + side; ++b) {
+        if (!(cells & bit(a, b))) continue;
+        // Held plates first, larger first, so that good tilings come early.
+        for (const bool held : {true, false})
+          for (std::size_t k = 0; k < plates_.count; ++k) {
+            const Shape& shape = plates_.shapes[k];
+            if (a + shape.rows > a0 + side || b + shape.columns > b0 + side) continue;
+            if ((TallIn(a, b, shape) > 0) != held) continue;
+            const std::uint64_t m = mask(a, b, shape.rows, shape.columns);
+            if ((m & cells) != m || FitColour(a, b, shape, kPlatePlates) == kConflict) continue;
+            window_.Add({m, !held, static_cast<std::int32_t>(k)});
+          }
+      }
+    if (!window_.Improve(cells, loose, count, kWindowSteps)) {
+      cover(true);
+      return;
+    }
+    std::int32_t kept = 0;
+    for (std::int32_t k = 0; k < layerCount_; ++k)
+      if (!inWindow_[k]) layer_[kept++] = layer_[k];
+    layerCount_ = kept;
+    partCount_ -= static_cast<std::uint64_t>(count);
+    for (std::int32_t k = 0; k < window_.ChosenCount(); ++k) {
+      const WindowTiling::Placement& p = window_.Chosen()[k];
+      const std::int32_t first = std::countr_zero(p.mask);
+      const std::int32_t a = a0 + first / WindowTiling::kSide, b = b0 + first % WindowTiling::kSide;
+      const Shape& shape = plates_.shapes[static_cast<std::size_t>(p.id)];
+      Commit({a, b, shape, FitColour(a, b, shape, kPlatePlates), 0}, 0, kPlatePlates);
+    }
   }
 
   // Ground plates with no taller column over them: nothing will hold them.
@@ -287,6 +383,16 @@ class Planner {
         cell.piece = c.top > kBrickPlates;
       else
         cell.piece = onePiece_ ? 0 : pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First());
+    }
+    if (z == 0) return;
+    for (std::int32_t k = 0; k < activeCount_; ++k) {
+      const std::int32_t i = active_[k];
+      Cell& cell = cells_[i];
+      const auto joint = [&](std::int32_t j) {
+        return cells_[j].height != 0 && beneath_[j].part != beneath_[i].part;
+      };
+      cell.jointRight = i % n_ + 1 < n_ && joint(i + 1);
+      cell.jointDown = i + n_ < n_ * n_ && joint(i + n_);
     }
   }
 
@@ -477,7 +583,7 @@ class Planner {
                          Bonus(a, b, shape, z, alongRows) + joins * kJoinBonus;
     // Joints that line up can only lower the score: counted for contenders.
     if (score <= best.score) return;
-    if (z > 0) score -= AlignedJoints(a, b, shape, z) * kAlignedPenalty;
+    if (z > 0) score -= AlignedJoints(a, b, shape) * kAlignedPenalty;
     if (score > best.score) best = {a, b, shape, colour, score};
   }
 
@@ -510,11 +616,12 @@ class Planner {
                              shape.rows,    shape.columns,                z,
                              choice.colour};
     ++partCount_;
+    ++nextId_;
     for (std::int32_t x = 0; x < shape.rows; ++x)
       for (std::int32_t y = 0; y < shape.columns; ++y) {
         const std::int32_t j = Index(choice.a + x, choice.b + y);
         cells_[j].covered = true;
-        beneath_[j] = {partCount_, z + height, choice.a, choice.b, shape.rows, shape.columns};
+        beneath_[j] = {nextId_, z + height, choice.a, choice.b, shape.rows, shape.columns};
       }
   }
 
@@ -535,6 +642,8 @@ class Planner {
     return PartColour(shape.kind, demanded);
   }
 
+  static constexpr std::int32_t kWindowStride = 2;
+  static constexpr std::int64_t kWindowSteps = 20000;
   static constexpr std::int32_t kAreaWeight = 16;
   static constexpr std::int32_t kThinWeight = 64 * kAreaWeight;
   static constexpr std::int32_t kTieBonus = 8;
@@ -567,12 +676,16 @@ class Planner {
     if (shape.rows != shape.columns && (shape.rows > shape.columns) == alongRows)
       bonus += kOrientationBonus;
     if (z == 0) return bonus;
-    const Beneath& first = beneath_[Index(a, b)];
+    // Tied: a joint of the layer below runs inside the part.
     bool tied = false;
-    for (std::int32_t x = 0; x < shape.rows && !tied; ++x)
-      for (std::int32_t y = 0; y < shape.columns && !tied; ++y)
-        tied = beneath_[Index(a + x, b + y)].part != first.part;
+    for (std::int32_t x = a; x < a + shape.rows && !tied; ++x)
+      for (std::int32_t y = b; y < b + shape.columns && !tied; ++y) {
+        const Cell& cell = cells_[Index(x, y)];
+        tied = (cell.jointRight && y + 1 < b + shape.columns) ||
+               (cell.jointDown && x + 1 < a + shape.rows);
+      }
     if (tied) return bonus + kTieBonus;
+    const Beneath& first = beneath_[Index(a, b)];
     if (first.r == a && first.s == b && first.rows == shape.rows && first.columns == shape.columns)
       bonus -= kRepeatPenalty;
     return bonus;
@@ -581,23 +694,20 @@ class Planner {
   // How many cells along the part's edge sit where a joint of the layer
   // below runs too: joints that line up from layer to layer leave the wall
   // unbonded there.
-  std::int32_t AlignedJoints(std::int32_t a, std::int32_t b, const Shape& shape,
-                             std::int32_t z) const {
+  std::int32_t AlignedJoints(std::int32_t a, std::int32_t b, const Shape& shape) const {
     std::int32_t aligned = 0;
-    // A neighbour whose part below ends here too and that rises on: parts of
-    // this layer already placed have moved its part up, and a column that
-    // ends here shows a face, not a joint.
-    const auto edge = [&](std::int32_t x, std::int32_t y, std::int32_t nx, std::int32_t ny) {
-      if (nx < 0 || ny < 0 || nx >= n_ || ny >= n_) return;
-      const std::int32_t j = Index(nx, ny);
-      if (beneath_[j].top == z && columns_[j].top > z &&
-          beneath_[j].part != beneath_[Index(x, y)].part)
-        ++aligned;
-    };
-    for (std::int32_t x = a; x < a + shape.rows; ++x)
-      edge(x, b, x, b - 1), edge(x, b + shape.columns - 1, x, b + shape.columns);
-    for (std::int32_t y = b; y < b + shape.columns; ++y)
-      edge(a, y, a - 1, y), edge(a + shape.rows - 1, y, a + shape.rows, y);
+    // Only beside cells still open: where this layer's part is already
+    // placed there is no choice left to make.
+    const std::int32_t a1 = a + shape.rows - 1, b1 = b + shape.columns - 1;
+    const auto open = [&](std::int32_t x, std::int32_t y) { return !cells_[Index(x, y)].covered; };
+    for (std::int32_t x = a; x <= a1; ++x) {
+      if (b > 0 && cells_[Index(x, b - 1)].jointRight && open(x, b - 1)) ++aligned;
+      if (cells_[Index(x, b1)].jointRight && open(x, b1 + 1)) ++aligned;
+    }
+    for (std::int32_t y = b; y <= b1; ++y) {
+      if (a > 0 && cells_[Index(a - 1, y)].jointDown && open(a - 1, y)) ++aligned;
+      if (cells_[Index(a1, y)].jointDown && open(a1 + 1, y)) ++aligned;
+    }
     return aligned;
   }
 
@@ -608,6 +718,7 @@ class Planner {
   PlanSummary pieces_;  // which piece each column's topmost part belongs to
   std::int32_t maxTop_ = 0;
   std::uint64_t partCount_ = 0;
+  std::uint64_t nextId_ = 0;  // names parts for the bond checks; never reused
   std::uint64_t layers_ = 0;
   bool onePiece_ = false;  // everything placed so far holds together
   std::array<Column, kMaxColumns> columns_{};
@@ -622,7 +733,9 @@ class Planner {
   std::int32_t activeCount_ = 0;
   std::array<std::array<std::int32_t, kMaxColumns>, 2> upcoming_{};  // the two layers above a course
   std::array<std::int32_t, 2> upcomingCount_{};
-  std::array<PlacedPart, kMaxColumns> layer_{};   // the layer's parts, sorted before they go out
+  std::array<PlacedPart, kMaxColumns> layer_{};
+  std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
+  WindowTiling window_;   // the layer's parts, sorted before they go out
   std::int32_t layerCount_ = 0;
   std::int32_t liveCount_ = 0;
 };
