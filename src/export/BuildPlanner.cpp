@@ -9,12 +9,12 @@
 // thick (shallow sea, low shore) are tiled first from the taller columns
 // with plates that reach under them, as nothing else can hold them, and
 // windows of 8 x 8 columns are then tiled again exactly (WindowTiling.h)
-// wherever that leaves fewer plates lying loose. Each
-// layer is then tiled in row order with the largest part that fits the
-// cells, their colours and the made-in table, preferring long sides that
-// alternate from layer to layer, parts that tie several parts (or pieces)
-// below together, edges that do not continue a joint of the layer below,
-// and never a part that repeats the one below.
+// wherever that leaves fewer plates lying loose. Each layer is then tiled in
+// row order with the largest part that fits the cells, their colours and the
+// made-in table, preferring long sides that alternate from layer to layer,
+// parts that tie several parts (or pieces) below together, edges that do not
+// continue a joint of the layer below, and never a part that repeats the one
+// below.
 
 #include <algorithm>
 #include <array>
