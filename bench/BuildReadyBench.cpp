@@ -1,6 +1,6 @@
 // The build-ready model at the heaviest settings (block position 0, divisor
 // 0.1, steepness 16; seeds 0 and 2747, the latter the heaviest of seeds
-// 0..2999), planned twice and written as LDraw through SaveModel, beside the
+// 0..2999), planned and written as LDraw through SaveModel, beside the
 // LGO save of the same landscape and settings. Target: at most twice the LGO
 // save's time, at most 64 MiB peak memory whatever the height. Run one
 // benchmark per process (--benchmark_filter) for its own peak memory.

@@ -15,7 +15,7 @@ constexpr std::int32_t kPlateLdu = 8;
 std::int32_t Centre(std::int32_t first, std::int32_t count) {
   return CheckedNeg(CheckedAdd(CheckedMul(kColumnLdu, first), kColumnLdu / 2 * (count - 1)));
 }
-// Two plans make one save: the first reports the first half of the way.
+// Where two plans make one save, the first reports the first half of the way.
 class HalfProgress : public SaveProgress {
  public:
   HalfProgress(SaveProgress* progress, int half) : progress_(progress), half_(half) {}
@@ -52,10 +52,40 @@ void PlanLDrawSink::Put(const PlacedPart& part) {
 
 void PlanLDrawSink::EndLayer(std::int32_t) { file_.Write("0 STEP\r\n"); }
 
+namespace {
+// The summary line, padded with spaces to one length whatever the counts, so
+// that the counts can be written over it once the plan is done.
+std::size_t FormatSummaryLine(const PlanCounts& counts, char* out) {
+  constexpr std::size_t kWidth = 114;  // the text with three numbers of 19 digits
+  char* p = AppendText(out, "0 // Build-ready: ");
+  p = AppendNumber(p, static_cast<long long>(counts.parts));
+  p = AppendText(p, " parts, ");
+  p = AppendNumber(p, static_cast<long long>(counts.pieces));
+  p = AppendText(p, counts.pieces == 1 ? " piece, " : " pieces, ");
+  p = AppendNumber(p, static_cast<long long>(counts.layers));
+  p = AppendText(p, " layers, one step each");
+  while (p < out + kWidth) *p++ = ' ';
+  p = AppendText(p, "\r\n");
+  return static_cast<std::size_t>(p - out);
+}
+}  // namespace
+
 void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress) {
   const TerrainParams& params = settings.params;
-  // The first plan only counts, for the header.
+  WriteLDrawHeader(file, fileName, settings);
+  char line[kMaxPlacedPartLine];
+  PlanLDrawSink sink(file);
+  // The summary comes before the parts it counts. A file takes it once the
+  // plan is done; what is written as the bytes come needs a first plan that
+  // only counts.
+  if (file.CanRewrite()) {
+    const off_t at = file.Offset();
+    file.Write(std::string_view(line, FormatSummaryLine({}, line)));
+    const PlanCounts counts = PlanBuildReady(grid, params, sink, progress);
+    file.Rewrite(at, std::string_view(line, FormatSummaryLine(counts, line)));
+    return;
+  }
   struct : PlanSink {
     void BeginLayer(std::int32_t) override {}
     void Put(const PlacedPart&) override {}
@@ -63,17 +93,7 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
   } nowhere;
   HalfProgress first(progress, 0), second(progress, 1);
   const PlanCounts counts = PlanBuildReady(grid, params, nowhere, &first);
-  WriteLDrawHeader(file, fileName, settings);
-  char line[kMaxPlacedPartLine];
-  char* p = AppendText(line, "0 // Build-ready: ");
-  p = AppendNumber(p, static_cast<long long>(counts.parts));
-  p = AppendText(p, " parts, ");
-  p = AppendNumber(p, static_cast<long long>(counts.pieces));
-  p = AppendText(p, counts.pieces == 1 ? " piece, " : " pieces, ");
-  p = AppendNumber(p, static_cast<long long>(counts.layers));
-  p = AppendText(p, " layers, one step each\r\n");
-  file.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
-  PlanLDrawSink sink(file);
+  file.Write(std::string_view(line, FormatSummaryLine(counts, line)));
   PlanBuildReady(grid, params, sink, &second);
 }
 

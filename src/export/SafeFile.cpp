@@ -104,6 +104,20 @@ void SafeFile::Write(std::string_view bytes) {
   used_ += bytes.size();
 }
 
+void SafeFile::Rewrite(off_t offset, std::string_view bytes) {
+  Flush();
+  const char* data = bytes.data();
+  for (std::size_t size = bytes.size(); size > 0;) {
+    const ssize_t n = ::pwrite(fd_.Get(), data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write file", errno);
+    }
+    data += n, offset += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
 void SafeFile::Flush() {
   WriteAll(buffer_.data(), used_);
   used_ = 0;

@@ -43,6 +43,13 @@ class SafeFile {
     return buffer_.data() + used_;
   }
   void Advance(std::size_t n) { used_ += n; }
+  // Whether bytes already written can be written again in place: a regular
+  // file can, a device, pipe or descriptor written as the bytes come cannot.
+  bool CanRewrite() const { return !direct_; }
+  // Where the next byte goes.
+  off_t Offset() const { return written_ + static_cast<off_t>(used_); }
+  // Writes over bytes already written, from offset on; only where CanRewrite.
+  void Rewrite(off_t offset, std::string_view bytes);
   // Puts the file in place: a SaveGroup of this one file.
   void Commit();
 

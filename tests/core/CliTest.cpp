@@ -243,6 +243,19 @@ TEST_F(CliTest, DescriptorsAreWrittenAfterWhatTheyHold) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"h.bin"});
 }
 
+// A file takes the build-ready summary line once the plan is done; a pipe
+// gets it from a first plan that only counts. Both say the same.
+TEST_F(CliTest, BuildReadyModelIsTheSameThroughAPipe) {
+  ASSERT_EQ(Run("--seed 4 --build-ready --ldraw m.ldr").exitCode, 0);
+  const CliResult piped = Run("--seed 4 --build-ready --ldraw /dev/stdout");
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  std::string expected = ReadFile(folder / "m.ldr");
+  const std::string name = "0 Name: m.ldr";
+  ASSERT_NE(expected.find(name), std::string::npos);
+  expected.replace(expected.find(name), name.size(), "0 Name: stdout");
+  EXPECT_EQ(piped.out, expected);
+}
+
 TEST_F(CliTest, OneFileForTwoOptionsIsBadUsage) {
   WriteFile(folder / "a", kOld);
   std::filesystem::create_symlink("a", folder.Path() / "link");
