@@ -29,7 +29,9 @@ class PlanLDrawSink : public PlanSink {
   SafeFile& file_;
 };
 
-// Plans twice: once to count for the header, once to write.
+// Plans once and then writes the header's summary over the room kept for it;
+// where the file cannot be written over (a pipe), plans twice: once to count,
+// once to write.
 void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress = nullptr);
 
