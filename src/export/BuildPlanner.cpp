@@ -243,10 +243,7 @@ class Planner {
     for (std::int32_t k = 0; k < activeCount_; ++k)
       if (!cells_[active_[k]].covered) Place(active_[k], z);
     if (!inOrder)
-      std::sort(layer_.begin(), layer_.begin() + layerCount_,
-                [](const PlacedPart& x, const PlacedPart& y) {
-                  return x.r != y.r ? x.r < y.r : x.s < y.s;
-                });
+      SortLayer();
   }
 
   // Greedy tiling leaves more loose plates than need be where the shore is
@@ -263,6 +260,11 @@ class Planner {
       }
       if (a0 == n_ - side) break;
     }
+    SortLayer();
+  }
+
+  // A layer's parts go out in rows, then columns of their first cell.
+  void SortLayer() {
     std::sort(layer_.begin(), layer_.begin() + layerCount_,
               [](const PlacedPart& x, const PlacedPart& y) {
                 return x.r != y.r ? x.r < y.r : x.s < y.s;
