@@ -247,19 +247,13 @@ class Planner {
   }
 
   // Greedy tiling leaves more loose plates than need be where the shore is
-  // ragged; windows of the ground are tiled anew, exactly as far as a fixed
-  // search allows, wherever that leaves fewer loose plates, then fewer plates.
+  // ragged; windows of the ground, at every position, are tiled anew, exactly
+  // as far as a fixed search allows, wherever that leaves fewer loose plates,
+  // then fewer plates.
   void RetileGroundWindows() {
     const std::int32_t side = std::min(WindowTiling::kSide, n_);
-    for (std::int32_t wa = 0;; wa += kWindowStride) {
-      const std::int32_t a0 = std::min(wa, n_ - side);
-      for (std::int32_t wb = 0;; wb += kWindowStride) {
-        const std::int32_t b0 = std::min(wb, n_ - side);
-        RetileWindow(a0, b0, side);
-        if (b0 == n_ - side) break;
-      }
-      if (a0 == n_ - side) break;
-    }
+    for (std::int32_t a0 = 0; a0 + side <= n_; ++a0)
+      for (std::int32_t b0 = 0; b0 + side <= n_; ++b0) RetileWindow(a0, b0, side);
     SortLayer();
   }
 
@@ -644,7 +638,6 @@ class Planner {
     return PartColour(shape.kind, demanded);
   }
 
-  static constexpr std::int32_t kWindowStride = 2;
   static constexpr std::int64_t kWindowSteps = 20000;
   static constexpr std::int32_t kAreaWeight = 16;
   static constexpr std::int32_t kThinWeight = 64 * kAreaWeight;
