@@ -123,7 +123,6 @@ struct Cell {
 // The part a column's topmost placed cell belongs to.
 struct Beneath {
   std::uint64_t part = 0;
-  std::int32_t top = -1;  // plate unit above it
   std::int32_t r = 0, s = 0, rows = 0, columns = 0;
 };
 
@@ -172,16 +171,15 @@ class Planner {
           // can reach a taller column; neither order wins everywhere, so the
           // ground is tiled both ways and keeps the one with fewer loose plates.
           const std::uint64_t partsBefore = partCount_;
-          TileLayer(0, false);
-          const std::int32_t looseNearFirst = LooseOnGround();
-          partCount_ = partsBefore;
-          PrepareLayer(0);
-          TileLayer(0, true);
-          if (looseNearFirst <= LooseOnGround()) {
+          const auto tileGround = [&](bool farFirst) {
             partCount_ = partsBefore;
             PrepareLayer(0);
-            TileLayer(0, false);
-          }
+            TileLayer(0, farFirst);
+          };
+          TileLayer(0, false);
+          const std::int32_t looseNearFirst = LooseOnGround();
+          tileGround(true);
+          if (looseNearFirst <= LooseOnGround()) tileGround(false);
           RetileGroundWindows();
         } else {
           TileLayer(z, false);
@@ -214,15 +212,11 @@ class Planner {
   // Fills layer_ with the parts of layer z, in rows then columns.
   void TileLayer(std::int32_t z, bool thinFarFirst) {
     layerCount_ = 0;
-    // Cells that can join only the hidden cells beside them go first, so
-    // that the row-order tiling cannot leave them standing alone; every
-    // other course from the far end, so that two of them that want the
-    // same hidden cell take turns. Then cells beside another piece, for a
-    // part that ties the two.
     if (z == 0) AnchorThinStretches(thinFarFirst);
-    const bool fromEnd = z / 3 % 2 == 1;
-    // Those with a single hidden cell to join first, before a neighbour
-    // with more choice takes it.
+    // Cells that can join only the hidden cells beside them go before the
+    // row-order tiling, so that it cannot leave them standing alone: those
+    // with a single hidden cell to join first, before a neighbour with more
+    // choice takes it.
     for (std::int32_t k = 0; k < activeCount_; ++k)
       if (Lonely(active_[k]) == 1) PlaceAround(active_[k], z, false);
     // Then seams between pieces that no later layer may tie.
@@ -232,6 +226,10 @@ class Planner {
         if (i % n_ + 1 < n_ && LastChance(i, i + 1, z)) PlaceAcross(i, i + 1, z);
         if (i + n_ < n_ * n_ && LastChance(i, i + n_, z)) PlaceAcross(i, i + n_, z);
       }
+    // Then the other lonely cells and the cells beside another piece (for a
+    // part that ties the two), every other course from the far end, so that
+    // two of them that want the same hidden cell take turns.
+    const bool fromEnd = z / 3 % 2 == 1;
     for (std::int32_t k = 0; k < activeCount_; ++k) {
       const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
       if (Lonely(i) > 0)
@@ -281,13 +279,12 @@ class Planner {
     for (std::int32_t k = 0; k < layerCount_; ++k) {
       const PlacedPart& p = layer_[k];
       const std::int32_t a = p.r - sampling_.First(), b = p.s - sampling_.First();
-      const Shape shape{p.kind, p.rows, p.columns};
       inWindow_[k] = kPartKinds[p.kind].height == kPlatePlates && a >= a0 && b >= b0 &&
                      a + p.rows <= a0 + side && b + p.columns <= b0 + side;
       if (!inWindow_[k]) continue;
       cells |= mask(a, b, p.rows, p.columns);
       ++count;
-      if (TallIn(a, b, shape) == 0) ++loose;
+      if (Loose(p)) ++loose;
     }
     if (loose == 0) return;
     const auto cover = [&](bool covered) {
@@ -325,19 +322,18 @@ class Planner {
       const std::int32_t first = std::countr_zero(p.mask);
       const std::int32_t a = a0 + first / WindowTiling::kSide, b = b0 + first % WindowTiling::kSide;
       const Shape& shape = plates_.shapes[static_cast<std::size_t>(p.id)];
-      Commit({a, b, shape, FitColour(a, b, shape, kPlatePlates), 0}, 0, kPlatePlates);
+      Commit({a, b, shape, FitColour(a, b, shape, kPlatePlates), 0}, 0);
     }
   }
 
-  // Ground plates with no taller column over them: nothing will hold them.
+  // A ground plate with no taller column over it: nothing will hold it.
+  bool Loose(const PlacedPart& p) const {
+    return TallIn(p.r - sampling_.First(), p.s - sampling_.First(), Shape{p.kind, p.rows, p.columns}) == 0;
+  }
+
   std::int32_t LooseOnGround() const {
-    std::int32_t loose = 0;
-    for (std::int32_t k = 0; k < layerCount_; ++k) {
-      const PlacedPart& p = layer_[k];
-      const Shape shape{p.kind, p.rows, p.columns};
-      if (TallIn(p.r - sampling_.First(), p.s - sampling_.First(), shape) == 0) ++loose;
-    }
-    return loose;
+    return static_cast<std::int32_t>(
+        std::count_if(layer_.begin(), layer_.begin() + layerCount_, [&](const PlacedPart& p) { return Loose(p); }));
   }
 
   // Lists the columns where a part starts at z and fills in their cells. Only
@@ -470,7 +466,7 @@ class Planner {
           if (colour != kConflict) best = {fa, fb, shape, colour, score};
         }
     }
-    if (best.colour != kConflict) Commit(best, 0, kPlatePlates);
+    if (best.colour != kConflict) Commit(best, 0);
   }
 
   // The colour a part of this kind over these cells takes, or kConflict.
@@ -527,7 +523,7 @@ class Planner {
         for (const std::int32_t fb : {b, b - shape.columns + 1})
           Consider(best, fa, fb, shape, cell.height, z, alongRows, mustJoin);
     }
-    if (best.colour != kConflict) Commit(best, z, cell.height);
+    if (best.colour != kConflict) Commit(best, z);
   }
 
   // Two cells side by side on different pieces where one of the columns
@@ -554,7 +550,7 @@ class Planner {
         for (std::int32_t fb = jb - shape.columns + 1; fb <= b; ++fb)
           Consider(best, fa, fb, shape, cell.height, z, alongRows, true);
     }
-    if (best.colour != kConflict) Commit(best, z, cell.height);
+    if (best.colour != kConflict) Commit(best, z);
   }
 
   struct Choice {
@@ -603,10 +599,10 @@ class Planner {
         Consider(best, a, b, shape, anchor.height, z, alongRows);
       }
     }
-    Commit(best, z, anchor.height);
+    Commit(best, z);
   }
 
-  void Commit(const Choice& choice, std::int32_t z, std::int32_t height) {
+  void Commit(const Choice& choice, std::int32_t z) {
     const Shape& shape = choice.shape;
     layer_[layerCount_++] = {shape.kind,    choice.a + sampling_.First(), choice.b + sampling_.First(),
                              shape.rows,    shape.columns,                z,
@@ -617,7 +613,7 @@ class Planner {
       for (std::int32_t y = 0; y < shape.columns; ++y) {
         const std::int32_t j = Index(choice.a + x, choice.b + y);
         cells_[j].covered = true;
-        beneath_[j] = {nextId_, z + height, choice.a, choice.b, shape.rows, shape.columns};
+        beneath_[j] = {nextId_, choice.a, choice.b, shape.rows, shape.columns};
       }
   }
 
@@ -728,9 +724,9 @@ class Planner {
   std::int32_t activeCount_ = 0;
   std::array<std::array<std::int32_t, kMaxColumns>, 2> upcoming_{};  // the two layers above a course
   std::array<std::int32_t, 2> upcomingCount_{};
-  std::array<PlacedPart, kMaxColumns> layer_{};
+  std::array<PlacedPart, kMaxColumns> layer_{};   // the layer's parts, sorted before they go out
   std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
-  WindowTiling window_;   // the layer's parts, sorted before they go out
+  WindowTiling window_;
   std::int32_t layerCount_ = 0;
   std::int32_t liveCount_ = 0;
 };

@@ -187,6 +187,11 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   const auto filled = [&](int r, int s, int z) {
     return inside(r, s, z) && colour[at(r, s, z)] != kEmpty;
   };
+  // A cell shows its top or a side: open to the air or the model's outside.
+  const auto visibleAt = [&](int r, int s, int z) {
+    return !filled(r, s, z + 1) || !filled(r - 1, s, z) || !filled(r + 1, s, z) ||
+           !filled(r, s - 1, z) || !filled(r, s + 1, z);
+  };
 
   // 1, 2, 3: every part on filled cells, each cell once, visible cells in
   // their colour, every part in a colour it is made in.
@@ -206,10 +211,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           std::size_t& o = owner[at(x, y, z)];
           if (o != SIZE_MAX) ++twice;
           o = p;
-          const bool visible = !filled(x, y, z + 1) || !filled(x - 1, y, z) ||
-                               !filled(x + 1, y, z) || !filled(x, y - 1, z) ||
-                               !filled(x, y + 1, z);
-          if (visible && colour[at(x, y, z)] != part.colour) ++wrongColour;
+          if (visibleAt(x, y, z) && colour[at(x, y, z)] != part.colour) ++wrongColour;
         }
   }
   std::size_t missing = 0;
@@ -271,10 +273,6 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   // plates tall (a part on a one-plate column has nothing to hold it but
   // the part itself) that could share a part, at some height where neither
   // shows a different colour.
-  const auto visibleAt = [&](int r, int s, int z) {
-    return !filled(r, s, z + 1) || !filled(r - 1, s, z) || !filled(r + 1, s, z) ||
-           !filled(r, s - 1, z) || !filled(r, s + 1, z);
-  };
   const auto canShare = [&](int r, int s, int nr, int ns) {
     for (int z = 0; filled(r, s, z) && filled(nr, ns, z); ++z)
       if (!visibleAt(r, s, z) || !visibleAt(nr, ns, z) ||
