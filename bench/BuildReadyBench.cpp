@@ -13,8 +13,8 @@
 #include <string>
 
 #include "HeaviestSave.h"
-#include "export/ModelExport.h"
-#include "export/PlanSummary.h"
+#include "formats/ModelExport.h"
+#include "model/PlanSummary.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "export/Settings.h"
+#include "model/Settings.h"
 
 namespace terrabrick {
 

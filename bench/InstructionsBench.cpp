@@ -16,7 +16,7 @@
 #include <string>
 
 #include "HeaviestSave.h"
-#include "export/InstructionsWriter.h"
+#include "booklet/InstructionsWriter.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "export/LgoWriter.h"
+#include "formats/LgoWriter.h"
 #include "HeaviestSave.h"
-#include "export/ModelExport.h"
+#include "formats/ModelExport.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

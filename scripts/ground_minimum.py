@@ -4,7 +4,7 @@
 A column one plate tall has nothing on it, so its plate holds only if it also
 covers a taller column's bottom cell. This script tiles the bottom layer of a
 1 x 1 model exactly, as an integer program solved by CBC, with every plate of
-the catalogue (src/export/PartCatalogue.h) and the rule that cells showing
+the catalogue (src/model/PartCatalogue.h) and the rule that cells showing
 their top or side keep their colour, and prints the fewest plates that cover
 no taller column. Which colours parts are made in is left out, so the figure
 is a floor: no layout does better.
@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-CATALOGUE = pathlib.Path(__file__).resolve().parent.parent / "src/export/PartCatalogue.h"
+CATALOGUE = pathlib.Path(__file__).resolve().parent.parent / "src/model/PartCatalogue.h"
 
 
 def plate_shapes():

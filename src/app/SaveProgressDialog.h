@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
-#include "export/SaveProgress.h"
+#include "io/SaveProgress.h"
 
 class SaveProgressDialog : public terrabrick::SaveProgress {
  public:

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "FormServices.h"
-#include "export/ModelExport.h"
+#include "formats/ModelExport.h"
 
 struct SaveTarget {
   QString path;

@@ -18,7 +18,7 @@
 #include "SaveTarget.h"
 #include "SpinEdit.h"
 #include "TurnGlyph.h"
-#include "export/ModelExport.h"
+#include "formats/ModelExport.h"
 #include "terrain/TextConversion.h"
 
 using terrabrick::Error;

@@ -6,7 +6,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "export/TargetPath.h"
+#include "io/TargetPath.h"
 #include "terrain/Arithmetic.h"
 #include "terrain/TextConversion.h"
 

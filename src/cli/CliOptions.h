@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "export/ModelExport.h"
-#include "export/Settings.h"
+#include "formats/ModelExport.h"
+#include "model/Settings.h"
 
 namespace terrabrick {
 

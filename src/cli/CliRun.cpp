@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "display/Redraw.h"
-#include "export/HeightsFile.h"
-#include "export/PngWriter.h"
-#include "export/SaveGroup.h"
+#include "formats/HeightsFile.h"
+#include "formats/PngWriter.h"
+#include "io/SaveGroup.h"
 #include "terrain/ShownText.h"
 #include "terrain/Terrain.h"
 #include "terrain/TextConversion.h"

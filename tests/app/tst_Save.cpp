@@ -8,7 +8,7 @@
 
 #include "FormFixture.h"
 #include "SaveTarget.h"
-#include "export/ModelExport.h"
+#include "formats/ModelExport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "TestModel.h"
 #include "TestFiles.h"
-#include "export/BrickModel.h"
-#include "export/LgoWriter.h"
-#include "export/ModelExport.h"
+#include "formats/LgoWriter.h"
+#include "formats/ModelExport.h"
+#include "model/BrickModel.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

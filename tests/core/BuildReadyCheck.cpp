@@ -7,7 +7,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "export/PartCatalogue.h"
+#include "model/PartCatalogue.h"
 
 namespace {
 

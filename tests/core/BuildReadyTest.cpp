@@ -14,10 +14,10 @@
 #include "BuildReadyCheck.h"
 #include "LDrawLibrary.h"
 #include "TestFiles.h"
-#include "export/LDrawPalette.h"
-#include "export/ModelExport.h"
-#include "export/PartCatalogue.h"
-#include "export/PartColours.h"
+#include "formats/ModelExport.h"
+#include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
+#include "model/PartColours.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

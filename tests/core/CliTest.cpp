@@ -17,8 +17,8 @@
 
 #include "TestFiles.h"
 #include "display/Redraw.h"
-#include "export/ModelExport.h"
-#include "export/PngWriter.h"
+#include "formats/ModelExport.h"
+#include "formats/PngWriter.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "export/InstructionsWriter.h"
-#include "export/LDrawPalette.h"
-#include "export/ModelExport.h"
-#include "export/PartCatalogue.h"
+#include "booklet/InstructionsWriter.h"
+#include "formats/ModelExport.h"
+#include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "display/Classification.h"
-#include "export/LDrawPalette.h"
-#include "export/PartCatalogue.h"
-#include "export/PartColours.h"
+#include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
+#include "model/PartColours.h"
 
 using namespace terrabrick;
 

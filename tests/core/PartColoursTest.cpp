@@ -20,9 +20,9 @@
 
 #include "LDrawLibrary.h"
 #include "display/Classification.h"
-#include "export/LDrawPalette.h"
-#include "export/PartCatalogue.h"
-#include "export/PartColours.h"
+#include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
+#include "model/PartColours.h"
 
 using namespace terrabrick;
 namespace fs = std::filesystem;

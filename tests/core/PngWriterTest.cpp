@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "export/PngWriter.h"
+#include "formats/PngWriter.h"
 #include "terrain/Arithmetic.h"
 
 using namespace terrabrick;

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "TestFiles.h"
-#include "export/ModelExport.h"
-#include "export/SafeFile.h"
-#include "export/SaveGroup.h"
+#include "formats/ModelExport.h"
+#include "io/SafeFile.h"
+#include "io/SaveGroup.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

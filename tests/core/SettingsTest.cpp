@@ -5,8 +5,8 @@
 #include <string>
 
 #include "TestExtended.h"
-#include "export/ModelExport.h"
-#include "export/Settings.h"
+#include "formats/ModelExport.h"
+#include "model/Settings.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;

@@ -1,4 +1,4 @@
-#include "export/WindowTiling.h"
+#include "model/WindowTiling.h"
 
 #include <gtest/gtest.h>
 

@@ -23,9 +23,9 @@
 #include "LDrawLibrary.h"
 #include "TestFiles.h"
 #include "TestModel.h"
-#include "export/LDrawPalette.h"
-#include "export/LDrawWriter.h"
-#include "export/ModelExport.h"
+#include "formats/LDrawWriter.h"
+#include "formats/ModelExport.h"
+#include "model/LDrawPalette.h"
 #include "terrain/Generator.h"
 #include "terrain/RandomSource.h"
 

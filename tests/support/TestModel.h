@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/BrickModel.h"
+#include "model/BrickModel.h"
 #include "terrain/HeightGrid.h"
 
 // A range of 255 units, -127 .. 128, makes a cell's level exactly -h (for

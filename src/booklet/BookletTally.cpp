@@ -1,0 +1,41 @@
+#include "booklet/BookletTally.h"
+
+#include <bit>
+#include <string>
+
+#include "terrain/Arithmetic.h"
+
+namespace terrabrick {
+
+std::size_t CheckedPaletteIndex(std::int32_t code) {
+  const LDrawColour* colour = FindLDrawColour(code);
+  if (!colour) throw Error("LDraw colour " + std::to_string(code) + " is not a brick colour");
+  return static_cast<std::size_t>(colour - LDrawPalette().data());
+}
+
+std::size_t PartsEntries(const PartsCount& counts) {
+  std::size_t n = 0;
+  ForEachPartsEntry(counts, [&n](const PartKind&, const LDrawColour&, std::uint64_t) { ++n; });
+  return n;
+}
+
+void BookletTally::BeginLayer(std::int32_t) {
+  covered_ = 0;
+  layerParts_ = 0;
+}
+
+void BookletTally::Put(const PlacedPart& part) {
+  if (part.kind >= kPartKinds.size()) throw Error("Unknown part in the plan");
+  CheckedPaletteIndex(part.colour);
+  parts_.Put(part);
+  ++layerParts_;
+  covered_ |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));
+}
+
+void BookletTally::EndLayer(std::int32_t) {
+  if (layerParts_ == 0) return;  // no step: nothing to build
+  ++layers_;
+  stepPages_ = CheckedAdd(stepPages_, std::popcount(covered_));
+}
+
+}  // namespace terrabrick

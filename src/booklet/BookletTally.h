@@ -1,0 +1,41 @@
+#pragma once
+// The first pass over the plan: what the cover and the parts pages need to
+// know before the first step is drawn. The plan is deterministic, so the
+// booklet plans twice rather than keep a model of any size in memory.
+
+#include <cstdint>
+
+#include "booklet/BookletLayout.h"
+#include "model/PartsCount.h"
+
+namespace terrabrick {
+
+// The palette entry of an LDraw colour code; fails for a code not in it (a
+// plan made elsewhere may hold one).
+std::size_t CheckedPaletteIndex(std::int32_t code);
+
+// The number of parts list entries (part and colour) with a count.
+std::size_t PartsEntries(const PartsCount& counts);
+
+class BookletTally : public PlanSink {
+ public:
+  explicit BookletTally(const Footprint& footprint) : footprint_(footprint) {}
+  void BeginLayer(std::int32_t z) override;
+  void Put(const PlacedPart& part) override;
+  void EndLayer(std::int32_t z) override;
+
+  const PartsCount& Parts() const { return parts_; }
+  int Layers() const { return layers_; }
+  // The (layer, section) pages: one per section a layer's parts cover.
+  int StepPages() const { return stepPages_; }
+
+ private:
+  Footprint footprint_;
+  PartsCount parts_;
+  std::uint32_t covered_ = 0;
+  std::size_t layerParts_ = 0;
+  int layers_ = 0;
+  int stepPages_ = 0;
+};
+
+}  // namespace terrabrick

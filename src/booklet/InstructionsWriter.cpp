@@ -1,0 +1,135 @@
+#include "booklet/InstructionsWriter.h"
+
+#include <memory>
+#include <vector>
+
+#include "booklet/BookletPages.h"
+#include "booklet/BookletTally.h"
+#include "booklet/PdfDocument.h"
+#include "display/Redraw.h"
+#include "terrain/Arithmetic.h"
+
+namespace terrabrick {
+
+namespace {
+
+// The first pass reports as the first tenth of the save, the pages as the rest.
+constexpr int kShares = 10;
+
+class FirstPassProgress : public SaveProgress {
+ public:
+  explicit FirstPassProgress(SaveProgress* outer) : outer_(outer) {}
+  void Step(int done, int total) override {
+    if (outer_) outer_->Step(done, CheckedMul(total, kShares));
+  }
+
+ private:
+  SaveProgress* outer_;
+};
+
+// The second pass: gathers each layer, draws its pages baseplate by
+// baseplate, then records the layer's tops for the next step's faded view.
+// Storage is sized once by the footprint: a layer holds at most one part per stud.
+class StepPagesSink : public PlanSink {
+ public:
+  StepPagesSink(BookletPages& pages, const Footprint& footprint, int steps, SaveProgress* progress)
+      : pages_(pages), footprint_(footprint), steps_(steps), progress_(progress) {
+    const std::size_t studs = static_cast<std::size_t>(footprint.rows) * footprint.columns;
+    parts_.reserve(studs);
+    rects_.reserve(studs);
+    covers_.reserve(studs);
+    top_.assign(studs, 0);
+    topColour_.assign(studs, 0);
+  }
+
+  void BeginLayer(std::int32_t) override {
+    parts_.clear();
+    rects_.clear();
+    covers_.clear();
+    covered_ = 0;
+  }
+
+  void Put(const PlacedPart& part) override {
+    if (parts_.size() == parts_.capacity())
+      throw Error("A layer of the plan has more parts than its footprint has studs");
+    const PlanRect rect = footprint_.PlanRectOf(part);
+    parts_.push_back(part);
+    rects_.push_back(rect);
+    covers_.push_back(SectionsCovered(footprint_, rect));
+    covered_ |= covers_.back();
+  }
+
+  void EndLayer(std::int32_t z) override {
+    if (parts_.empty()) return;  // as the tally: no step
+    ++step_;
+    for (int section = 0; section < footprint_.Sections(); ++section)
+      if (covered_ & 1u << section)
+        pages_.Step({footprint_, section, step_, steps_, z, parts_, rects_, covers_, top_, topColour_});
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+      const PlanRect& r = rects_[k];
+      const std::int32_t top = CheckedAdd(z, kPartKinds[parts_[k].kind].height);
+      for (std::int32_t d = r.d0; d < r.d1; ++d)
+        for (std::int32_t a = r.a0; a < r.a1; ++a) {
+          const std::size_t cell = static_cast<std::size_t>(d) * footprint_.rows + a;
+          top_[cell] = top;
+          topColour_[cell] = parts_[k].colour;
+        }
+    }
+    if (progress_)
+      progress_->Step(CheckedAdd(steps_, CheckedMul(step_, kShares - 1)),
+                      CheckedMul(steps_, kShares));
+  }
+
+ private:
+  BookletPages& pages_;
+  Footprint footprint_;
+  int steps_;
+  SaveProgress* progress_;
+  int step_ = 0;
+  std::uint32_t covered_ = 0;
+  std::vector<PlacedPart> parts_;
+  std::vector<PlanRect> rects_;
+  std::vector<std::uint32_t> covers_;
+  std::vector<std::int32_t> top_;
+  std::vector<std::int32_t> topColour_;
+};
+
+}  // namespace
+
+void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
+                  const PlanSource& plan, SafeFile& file, SaveProgress* progress) {
+  if (footprint.rows < 1 || footprint.columns < 1 || footprint.rows > kMaxFootprintStuds ||
+      footprint.columns > kMaxFootprintStuds)
+    throw Error("The model's footprint is too large for building instructions");
+
+  const auto tally = std::make_unique<BookletTally>(footprint);
+  FirstPassProgress firstPass(progress);
+  plan(*tally, &firstPass);
+
+  const PageSize page = LandscapePage(settings.paper);
+  const int partsPages = BookletPages::PartsPages(page, PartsEntries(tally->Parts()));
+  const int pages = CheckedAdd(CheckedAdd(1, partsPages), tally->StepPages());
+
+  PdfDocument pdf(file, page, "Building instructions");
+  const auto drawer = std::make_unique<BookletPages>(pdf);
+  drawer->SetPages(pages);
+  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Layers(), pages});
+  drawer->PartsToGather(tally->Parts());
+  StepPagesSink steps(*drawer, footprint, tally->Layers(), progress);
+  plan(steps, nullptr);
+  pdf.Finish();
+}
+
+void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+                       SaveProgress* progress) {
+  // White where the window shows its face colour: the cover is paper.
+  const auto views = std::make_unique<TerrainViews>(0xFFFFFF);
+  RedrawViews(grid, settings.params, *views);
+  const PlanSource plan = [&](PlanSink& sink, SaveProgress* planProgress) {
+    PlanBuildReady(grid, settings.params, sink, planProgress);
+  };
+  WriteBooklet(settings, views->iso, FootprintOfBlockStep(settings.params.BlockStep()),
+               plan, file, progress);
+}
+
+}  // namespace terrabrick

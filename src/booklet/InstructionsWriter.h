@@ -1,0 +1,33 @@
+#pragma once
+// Building instructions: a PDF booklet of the build-ready model. A cover with
+// the landscape and the settings that make it again, the parts to gather,
+// then one page per step (layer) and section, bottom to top.
+
+#include <cstdint>
+#include <functional>
+
+#include "booklet/BookletLayout.h"
+#include "display/Image.h"
+#include "io/SafeFile.h"
+#include "io/SaveProgress.h"
+#include "model/BuildPlan.h"
+#include "model/Settings.h"
+#include "terrain/HeightGrid.h"
+
+namespace terrabrick {
+
+// Hands the whole plan to the sink, the same each time it is called.
+using PlanSource = std::function<void(PlanSink&, SaveProgress*)>;
+
+// Writes the booklet of the plan into an open file, leaving the commit to the
+// caller. Plans twice: once for the totals on the cover and the parts pages,
+// once for the steps. The progress hears of both passes and may cancel.
+void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
+                  const PlanSource& plan, SafeFile& file, SaveProgress* progress = nullptr);
+
+// The booklet of the build-ready model of this grid, on the settings' paper;
+// fails as that model does.
+void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFile& file,
+                       SaveProgress* progress = nullptr);
+
+}  // namespace terrabrick

@@ -1,0 +1,92 @@
+#pragma once
+// Writes a file so that a failed, cancelled or interrupted save loses nothing.
+// The bytes go to a private temporary file in the target's folder: unnamed
+// where the filesystem allows it, so that not even SIGKILL leaves a trace;
+// otherwise a short hidden name that SIGINT, SIGTERM and SIGHUP remove. Only
+// once every byte is on disk does the file take the target's mode, owner and
+// group and its name; until then an existing file keeps its content.
+//
+// Links are followed to the file they name (see TargetPath.h), and the user
+// must be allowed to write that file, as with a shell redirection. A device,
+// a pipe or a descriptor named by /dev/stdout, /dev/fd/N or /proc/self/fd/N
+// is written as the bytes come, after what it already holds.
+//
+// Several files that belong together are put in place by a SaveGroup.
+
+#include <sys/types.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "io/TargetPath.h"
+
+namespace terrabrick {
+
+class SafeFile {
+ public:
+  // Unnamed is the rule; Named is the fallback, chosen here only by tests.
+  enum class Temporary { Unnamed, Named };
+
+  // Opens the temporary file; fails with the I/O error's message.
+  explicit SafeFile(const std::string& path, Temporary temporary = Temporary::Unnamed);
+  ~SafeFile();  // without Commit, the temporary file is removed
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+
+  void Write(std::string_view bytes);
+  // For writers that format in place: room for at most `size` bytes (no more
+  // than the buffer holds) at the end of the buffer, of which Advance keeps
+  // the first n.
+  char* Reserve(std::size_t size) {
+    if (size > buffer_.size() - used_) Flush();
+    return buffer_.data() + used_;
+  }
+  void Advance(std::size_t n) { used_ += n; }
+  // Whether bytes already written can be written again in place: a regular
+  // file can, a device, pipe or descriptor written as the bytes come cannot.
+  bool CanRewrite() const { return !direct_; }
+  // Where the next byte goes.
+  off_t Offset() const { return written_ + static_cast<off_t>(used_); }
+  // Writes over bytes already written, from offset on; only where CanRewrite.
+  void Rewrite(off_t offset, std::string_view bytes);
+  // Puts the file in place: a SaveGroup of this one file.
+  void Commit();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  friend class SaveGroup;
+  // The steps of a commit. Prepare: every byte written and on disk, mode and
+  // owner set. Place: the file takes its name, the old one (if any) kept
+  // under a hidden name. Restore: undoes Place; false when it cannot.
+  // DropOld: removes that hidden name. SyncFolder: makes the new name durable.
+  void Prepare();
+  void Place();
+  bool Restore() noexcept;
+  void DropOld() noexcept;
+  void SyncFolder();
+
+  void Flush();
+  void WriteAll(const char* data, std::size_t size);
+  void StartWriteback();
+  void TakeModeAndOwner();
+  std::string LinkUnderNewName(int from, const char* fromName, int flags);
+  [[noreturn]] void Fail(const char* what, int error) const;
+
+  std::string path_;  // as given, for messages
+  TargetPath target_;
+  UniqueFd fd_;
+  bool direct_ = false;    // writing a device, pipe or descriptor as the bytes come
+  std::string tempName_;   // the temporary file's name, once it has one
+  int tempSlot_ = -1;      // its entry in the list that signals clean up
+  std::string oldName_;    // the replaced file, until Settle
+  bool wasNew_ = false;     // no file had the name when this one took it
+  bool placed_ = false;
+  std::size_t used_ = 0;
+  off_t written_ = 0;      // bytes handed to the file so far
+  off_t writtenBack_ = 0;  // of these, bytes whose writeback was started
+  std::array<char, 1 << 16> buffer_;
+};
+
+}  // namespace terrabrick

@@ -1,0 +1,49 @@
+#pragma once
+// The build-ready model as a plan: parts placed on the grid of columns, handed
+// to a sink layer by layer, bottom to top. A layer is the set of parts whose
+// bottom is at one height; within a layer parts come in a fixed order (rows,
+// then columns of their first cell). Writers (LDraw, parts lists, building
+// instructions) take the plan through the sink, so memory stays bounded
+// whatever the model's height.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "display/TerrainParams.h"
+#include "io/SaveProgress.h"
+#include "terrain/HeightGrid.h"
+
+namespace terrabrick {
+
+struct PlacedPart {
+  std::size_t kind;      // index into kPartKinds
+  std::int32_t r, s;     // the covered column with the smallest row and column position
+  std::int32_t rows;     // extent along r, in columns (studs)
+  std::int32_t columns;  // extent along s
+  std::int32_t z;        // bottom, in plate units
+  std::int32_t colour;   // LDraw colour code
+};
+
+class PlanSink {
+ public:
+  virtual ~PlanSink() = default;
+  virtual void BeginLayer(std::int32_t z) = 0;
+  virtual void Put(const PlacedPart& part) = 0;
+  virtual void EndLayer(std::int32_t z) = 0;
+};
+
+// What a plan came to: parts, pieces (sets of parts held together, a part
+// joined to another when it sits directly on it) and layers.
+struct PlanCounts {
+  std::uint64_t parts = 0;
+  std::uint64_t pieces = 0;
+  std::uint64_t layers = 0;
+};
+
+// Plans the build-ready model of the grid at these settings (always filled)
+// and hands it to the sink, layer by layer, bottom to top. Fails as the 1 x 1
+// model does (a flat grid, overflow); the progress hears of each layer.
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
+                          SaveProgress* progress = nullptr);
+
+}  // namespace terrabrick
