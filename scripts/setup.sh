@@ -10,6 +10,8 @@ packages=(
   xvfb xauth leocad fonts-liberation2
   libcairo2-dev fonts-dejavu-core poppler-utils qpdf
   debian-archive-keyring
+  # The package and its checks (scripts/package-check.sh).
+  dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin
   # The 64-bit ARM cross build, run under qemu-user (see scripts/test.sh).
   gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user
   libc6:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libpng-dev:arm64 libcairo2-dev:arm64

@@ -38,3 +38,6 @@ corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 "$root/build-fuzz/fuzz/fuzz_text_conversion" -max_total_time=20 -max_len=256 \
   -artifact_prefix="$root/build-fuzz/" "$corpus" "$root/fuzz/corpus" 2>&1 | tail -n 3
+
+# The Debian package: built, checked with lintian, installed, run, removed.
+"$root/scripts/package-check.sh"

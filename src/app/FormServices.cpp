@@ -30,5 +30,8 @@ FormServices DefaultServices() {
                                 QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
   };
+  services.showAbout = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::about(parent, title, text);
+  };
   return services;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the window asks of the world outside it: the error box, the system's
-// tick count, the save dialog and the question before a file is replaced.
+// tick count, the save dialog, the question before a file is replaced and
+// the About box.
 // Each is a replaceable function so that tests can answer instead of a user.
 
 #include <QString>
@@ -26,6 +27,8 @@ struct FormServices {
   std::function<std::optional<SaveChoice>(QFileDialog& dialog)> askSaveFile;
   // Answers whether an existing file may be replaced.
   std::function<bool(QWidget* parent, const QString& path)> confirmReplace;
+  // The About box: modal, the program's icon, OK button.
+  std::function<void(QWidget* parent, const QString& title, const QString& text)> showAbout;
   // A save taking longer than this shows its progress.
   int progressDelayMs = 500;
 };

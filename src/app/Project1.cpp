@@ -1,6 +1,7 @@
 // terrabrick: the window program.
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <memory>
 
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   QApplication application(argc, argv);
+  // Lets the desktop match the window to its menu entry and icon once installed.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TERRABRICK_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("terrabrick")));
   auto Form1 = std::make_unique<TForm1>();
   Form1->show();
   return application.exec();

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "AboutBox.h"
 #include "PaintBox.h"
 #include "SaveProgressDialog.h"
 #include "SaveTarget.h"
@@ -172,6 +173,8 @@ void TForm1::CreateControls() {
   Button3 = PlaceButton(this, "Button3", tr("Redraw"), 460, 276, 75, 25);
   Button4 = PlaceButton(this, "Button4", tr("Reset"), 460, 304, 75, 25);
   Button5 = PlaceButton(this, "Button5", tr("Save..."), 460, 408, 75, 25);
+  // In the free corner under the generator's inputs, so nothing else moves.
+  Button6 = PlaceButton(this, "Button6", tr("About..."), 11, 408, 75, 25);
 
   SaveDialog1 = new QFileDialog(this, tr("Save LGO File as..."));
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
@@ -189,7 +192,7 @@ void TForm1::CreateControls() {
 void TForm1::SetTabOrder() {
   QWidget* const order[] = {Button1, Edit2,     CheckBox1, Button2,     BitBtn1,      sbBlock,
                             Edit1,   Button3,   Button5,   Button4,     spDivisor,    spSandWidth,
-                            spWaterLevel, edRandSeed, cbFill, spSteepness};
+                            spWaterLevel, edRandSeed, cbFill, spSteepness, Button6};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -200,6 +203,7 @@ void TForm1::Connect() {
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(Button6); });
   connect(sbBlock, &QScrollBar::valueChanged, this, [this] { sbBlockChange(sbBlock); });
 }
 
@@ -313,6 +317,8 @@ void TForm1::Button5Click(QObject*) {
                           QFile::encodeName(target.path).toStdString(), &progress);
   });
 }
+
+void TForm1::Button6Click(QObject*) { services_.showAbout(this, AboutTitle(), AboutText()); }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
   // Enter that no focused button took runs the default button.

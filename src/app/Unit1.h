@@ -60,6 +60,7 @@ class TForm1 : public QWidget {
   QCheckBox* cbFill;
   QLabel* Label6;
   SpinEdit* spSteepness;
+  QPushButton* Button6;  // About...
 
   // Generate with a sender; with none (nullptr) the drawing alone.
   void Button1Click(QObject* Sender);
@@ -70,6 +71,7 @@ class TForm1 : public QWidget {
   void Button4Click(QObject* Sender);
   void sbBlockChange(QObject* Sender);
   void Button5Click(QObject* Sender);
+  void Button6Click(QObject* Sender);
 
   const terrabrick::Terrain& Landscape() const { return *terrain_; }
   const terrabrick::TerrainViews& Views() const { return *views_; }

@@ -1,6 +1,7 @@
 #pragma once
 // A window whose outside world is recorded instead of shown: errors are
-// collected, the tick count and the save dialog's answer are set by the test.
+// collected, the tick count and the save dialog's answer are set by the test,
+// About boxes are recorded.
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -29,6 +30,7 @@ struct FakeWorld {
   QStringList replaceQuestions;
   bool replace = true;
   int progressDelayMs = 60000;
+  std::vector<ShownError> abouts;  // title and text of each About box
 
   QStringList ErrorTexts() const {
     QStringList texts;
@@ -46,6 +48,9 @@ struct FakeWorld {
     services.confirmReplace = [this](QWidget*, const QString& path) {
       replaceQuestions << path;
       return replace;
+    };
+    services.showAbout = [this](QWidget*, const QString& title, const QString& text) {
+      abouts.push_back({title, text});
     };
     services.progressDelayMs = progressDelayMs;
     return services;

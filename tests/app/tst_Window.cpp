@@ -66,6 +66,7 @@ class WindowTest : public QObject {
     QTest::newRow("Button3") << "Button3" << QRect(460, 276, 75, 25) << "Redraw";
     QTest::newRow("Button4") << "Button4" << QRect(460, 304, 75, 25) << "Reset";
     QTest::newRow("Button5") << "Button5" << QRect(460, 408, 75, 25) << "Save...";
+    QTest::newRow("Button6") << "Button6" << QRect(11, 408, 75, 25) << "About...";
   }
 
   // Labels grow to their caption in fonts wider than the designed one, from
@@ -95,7 +96,8 @@ class WindowTest : public QObject {
     const QStringList expected = {"Button1",    "Edit2",       "CheckBox1",    "Button2",
                                   "BitBtn1",    "sbBlock",     "Edit1",        "Button3",
                                   "Button5",    "Button4",     "spDivisor",    "spSandWidth",
-                                  "spWaterLevel", "edRandSeed", "cbFill",      "spSteepness"};
+                                  "spWaterLevel", "edRandSeed", "cbFill",      "spSteepness",
+                                  "Button6"};
     QStringList order;
     QWidget* widget = form->Button1;
     do {
