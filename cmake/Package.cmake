@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[fractal landscapes built from bricks
 terrabrick grows a random fractal landscape from a seed, a smoothness and an
-"Addition" switch (the same three always give the same landscape, bit for
+Addition switch (the same three always give the same landscape, bit for
 bit), shows it as a grey top view and a coloured isometric view, and turns it
 into a brick model.
 .
