@@ -80,12 +80,15 @@ class AboutTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QString shownTitle, shownText;
+    // Read and closed from inside its event loop; any box found is closed, so
+    // a failure cannot leave the test waiting on a modal box.
     QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      shownTitle = box->windowTitle();
-      shownText = box->text();
-      box->accept();
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) {
+          shownTitle = box->windowTitle();
+          shownText = box->text();
+          box->accept();
+        }
     });
     form.Button6->click();
     QCOMPARE(shownTitle, AboutTitle());
