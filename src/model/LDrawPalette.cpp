@@ -148,8 +148,8 @@ Lab ToLab(unsigned red, unsigned green, unsigned blue) {
 std::array<Lab, kPalette.size()> PaletteLab() {
   std::array<Lab, kPalette.size()> lab{};
   for (std::size_t k = 0; k < kPalette.size(); ++k) {
-    const std::uint32_t rgb = kPalette[k].rgb;
-    lab[k] = ToLab(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+    const Colour colour = ColourFromRgb(kPalette[k].rgb);
+    lab[k] = ToLab(Red(colour), Green(colour), Blue(colour));
   }
   return lab;
 }
