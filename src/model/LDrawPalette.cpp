@@ -19,7 +19,7 @@ namespace {
 // (BrickLink id, LDraw code, LEGO number) as copied on 2026-06-28;
 // Rebrickable ids: Rebrickable's colors.csv (rebrickable.com/downloads) of
 // the same day, matched by name. The tests check the LDraw fields against
-// LDConfig.ldr and the ids against excerpts of both tables in tests/data.
+// LDConfig.ldr and the ids against both tables (see scripts/cut_brick_data.py).
 constexpr std::array kPalette = {
     LDrawColour{0, "Black", 0x1B2A34, 11, 0},
     LDrawColour{1, "Blue", 0x1E5AA8, 7, 1},
