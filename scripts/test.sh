@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, the whole suite again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run.
+# With --quick, only the normal build and its tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -8,6 +9,8 @@ jobs=$(nproc)
 
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+# --quick: the native build and its tests only, the loop for editing.
+if [ "${1:-}" = --quick ]; then exit 0; fi
 
 # The same landscapes computed in software: SoftFloat on this machine, then a
 # 64-bit ARM cross build whose core tests, golden digests and CLI run under

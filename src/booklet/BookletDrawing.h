@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "display/Colour.h"
+
 namespace terrabrick {
 
 struct Rgb {
@@ -12,7 +14,8 @@ struct Rgb {
 };
 
 inline Rgb ToRgb(std::uint32_t rgb) {  // 0xRRGGBB, as LDraw writes it
-  return {(rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+  const Colour colour = ColourFromRgb(rgb);
+  return {Red(colour) / 255.0, Green(colour) / 255.0, Blue(colour) / 255.0};
 }
 
 // Towards white by the given share: what was built before, parts placed earlier.

@@ -148,8 +148,7 @@ void BookletPages::Cover(const CoverFacts& f) {
   for (int y = 0; y < IsoImage::kHeight; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
     for (int x = 0; x < IsoImage::kWidth; ++x) {
-      const Colour c = f.iso.Pixel(x, y);  // 0x00BBGGRR
-      row[x] = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+      row[x] = RgbOf(f.iso.Pixel(x, y));  // cairo's RGB24 is 0x00RRGGBB
     }
   }
   cairo_surface_mark_dirty(image);

@@ -7,6 +7,7 @@
 #include "booklet/BookletTally.h"
 #include "booklet/PdfDocument.h"
 #include "display/Redraw.h"
+#include "io/PassProgress.h"
 #include "terrain/Arithmetic.h"
 
 namespace terrabrick {
@@ -15,17 +16,6 @@ namespace {
 
 // The first pass reports as the first tenth of the save, the pages as the rest.
 constexpr int kShares = 10;
-
-class FirstPassProgress : public SaveProgress {
- public:
-  explicit FirstPassProgress(SaveProgress* outer) : outer_(outer) {}
-  void Step(int done, int total) override {
-    if (outer_) outer_->Step(done, CheckedMul(total, kShares));
-  }
-
- private:
-  SaveProgress* outer_;
-};
 
 // The second pass: gathers each layer, draws its pages baseplate by
 // baseplate, then records the layer's tops for the next step's faded view.
@@ -103,7 +93,7 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
     throw Error("The model's footprint is too large for building instructions");
 
   const auto tally = std::make_unique<BookletTally>(footprint);
-  FirstPassProgress firstPass(progress);
+  PassProgress firstPass(progress, 0, kShares);
   plan(*tally, &firstPass);
 
   const PageSize page = LandscapePage(settings.paper);

@@ -2,55 +2,19 @@
 
 #include "formats/LDrawWriter.h"
 #include "formats/LineText.h"
-#include "model/PartCatalogue.h"
-#include "terrain/Arithmetic.h"
+#include "io/PassProgress.h"
 
 namespace terrabrick {
 
-namespace {
-constexpr std::int32_t kColumnLdu = 20;
-constexpr std::int32_t kPlateLdu = 8;
-
-// The centre of a run of cells starting at first, in LDU along the negative axis.
-std::int32_t Centre(std::int32_t first, std::int32_t count) {
-  return CheckedNeg(CheckedAdd(CheckedMul(kColumnLdu, first), kColumnLdu / 2 * (count - 1)));
-}
-// Where two plans make one save, the first reports the first half of the way.
-class HalfProgress : public SaveProgress {
- public:
-  HalfProgress(SaveProgress* progress, int half) : progress_(progress), half_(half) {}
-  void Step(int done, int total) override {
-    if (progress_) progress_->Step(half_ * total + done, 2 * total);
-  }
-
- private:
-  SaveProgress* progress_;
-  int half_;
-};
-}  // namespace
-
-std::size_t FormatPlacedPartLine(const PlacedPart& part, char* out) {
-  const PartKind& kind = kPartKinds[part.kind];
-  char* p = AppendText(out, "1 ");
-  p = AppendNumber(p, part.colour);
-  *p++ = ' ';
-  p = AppendNumber(p, Centre(part.r, part.rows));
-  *p++ = ' ';
-  p = AppendNumber(p, CheckedMul(-kPlateLdu, CheckedAdd(part.z, kind.height)));
-  *p++ = ' ';
-  p = AppendNumber(p, Centre(part.s, part.columns));
-  p = AppendText(p, part.columns > part.rows ? " 0 0 1 0 1 0 -1 0 0 " : " 1 0 0 0 1 0 0 0 1 ");
-  p = AppendText(p, kind.LDrawId());
-  p = AppendText(p, ".dat\r\n");
-  return static_cast<std::size_t>(p - out);
-}
-
 void PlanLDrawSink::Put(const PlacedPart& part) {
-  char line[kMaxPlacedPartLine];
-  file_.Write(std::string_view(line, FormatPlacedPartLine(part, line)));
+  char line[kMaxLDrawLine];
+  file_.Write(std::string_view(line, FormatLDrawLine(part, line)));
 }
 
-void PlanLDrawSink::EndLayer(std::int32_t) { file_.Write("0 STEP\r\n"); }
+void PlanLDrawSink::EndLayer(std::int32_t) {
+  file_.Write("0 STEP");
+  file_.Write(kLDrawLineEnd);
+}
 
 namespace {
 // The summary line, padded with spaces to one length whatever the counts, so
@@ -65,7 +29,7 @@ std::size_t FormatSummaryLine(const PlanCounts& counts, char* out) {
   p = AppendNumber(p, static_cast<long long>(counts.layers));
   p = AppendText(p, " layers, one step each");
   while (p < out + kWidth) *p++ = ' ';
-  p = AppendText(p, "\r\n");
+  p = AppendText(p, kLDrawLineEnd);
   return static_cast<std::size_t>(p - out);
 }
 }  // namespace
@@ -74,7 +38,7 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
                           std::string_view fileName, SaveProgress* progress) {
   const TerrainParams& params = settings.params;
   WriteLDrawHeader(file, fileName, settings);
-  char line[kMaxPlacedPartLine];
+  char line[kMaxLDrawLine];
   PlanLDrawSink sink(file);
   // The summary comes before the parts it counts. A file takes it once the
   // plan is done; what is written as the bytes come needs a first plan that
@@ -91,7 +55,7 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
     void Put(const PlacedPart&) override {}
     void EndLayer(std::int32_t) override {}
   } nowhere;
-  HalfProgress first(progress, 0), second(progress, 1);
+  PassProgress first(progress, 0, 2), second(progress, 1, 2);
   const PlanCounts counts = PlanBuildReady(grid, params, nowhere, &first);
   file.Write(std::string_view(line, FormatSummaryLine(counts, line)));
   PlanBuildReady(grid, params, sink, &second);

@@ -12,12 +12,6 @@
 
 namespace terrabrick {
 
-// Formats the part line and CR LF into out (at least kMaxPlacedPartLine
-// bytes), returns its length. A part with its long side along the columns is
-// turned a quarter turn about the vertical axis (library parts run along X).
-inline constexpr std::size_t kMaxPlacedPartLine = 128;
-std::size_t FormatPlacedPartLine(const PlacedPart& part, char* out);
-
 class PlanLDrawSink : public PlanSink {
  public:
   explicit PlanLDrawSink(SafeFile& file) : file_(file) {}

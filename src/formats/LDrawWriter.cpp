@@ -3,18 +3,22 @@
 #include <charconv>
 #include <string>
 
+#include "formats/LDrawUnits.h"
 #include "formats/LineText.h"
+#include "model/PartCatalogue.h"
 #include "terrain/Arithmetic.h"
 
 namespace terrabrick {
 
 namespace {
-constexpr std::int32_t kColumnLdu = 20;
-constexpr std::int32_t kPlateLdu = 8;
-constexpr std::string_view kLineEnd = "\r\n";
+// The centre of a run of cells starting at first, in LDU along the negative axis.
+std::int32_t Centre(std::int32_t first, std::int32_t count) {
+  return CheckedNeg(CheckedAdd(CheckedMul(kColumnLdu, first), kColumnLdu / 2 * (count - 1)));
+}
 
-char* AppendColour(char* out, LDrawColourCode colour) {
-  if (colour < kDirectColourBase) return AppendNumber(out, colour);
+char* AppendColour(char* out, std::int32_t code) {
+  if (code < static_cast<std::int32_t>(kDirectColourBase)) return AppendNumber(out, code);
+  const auto colour = static_cast<LDrawColourCode>(code);
   // Direct colours are written 0x2RRGGBB, upper-case as viewers expect them.
   static constexpr char kDigits[] = "0123456789ABCDEF";
   out = AppendText(out, "0x");
@@ -31,34 +35,31 @@ std::string OnOneLine(std::string_view text) {
 }
 }  // namespace
 
-LDrawColourCode DirectColour(Colour colour) {
-  return kDirectColourBase | Red(colour) << 16 | Green(colour) << 8 | Blue(colour);
+LDrawColourCode DirectColour(Colour colour) { return kDirectColourBase | RgbOf(colour); }
+
+PlacedPart LDrawPart(const BrickElement& element, LDrawColourCode colour) {
+  return {element.Kind(), element.r, element.s, 1, 1, element.z, static_cast<std::int32_t>(colour)};
 }
 
-LDrawPosition PlaceInLDraw(const BrickElement& element) {
-  return {CheckedMul(-kColumnLdu, element.r),
-          CheckedMul(-kPlateLdu, CheckedAdd(element.z, element.Height())),
-          CheckedMul(-kColumnLdu, element.s)};
+LDrawPosition PlaceInLDraw(const PlacedPart& part) {
+  return {Centre(part.r, part.rows), CheckedMul(-kPlateLdu, CheckedAdd(part.z, kPartKinds[part.kind].height)),
+          Centre(part.s, part.columns)};
 }
 
-std::string_view LDrawPartId(const BrickElement& element) {
-  return kPartKinds[element.Kind()].LDrawId();
-}
-
-std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out) {
-  const LDrawPosition at = PlaceInLDraw(element);
+std::size_t FormatLDrawLine(const PlacedPart& part, char* out) {
+  const LDrawPosition at = PlaceInLDraw(part);
   char* p = AppendText(out, "1 ");
-  p = AppendColour(p, colour);
+  p = AppendColour(p, part.colour);
   *p++ = ' ';
   p = AppendNumber(p, at.x);
   *p++ = ' ';
   p = AppendNumber(p, at.y);
   *p++ = ' ';
   p = AppendNumber(p, at.z);
-  p = AppendText(p, " 1 0 0 0 1 0 0 0 1 ");
-  p = AppendText(p, LDrawPartId(element));
+  p = AppendText(p, part.columns > part.rows ? " 0 0 1 0 1 0 -1 0 0 " : " 1 0 0 0 1 0 0 0 1 ");
+  p = AppendText(p, kPartKinds[part.kind].LDrawId());
   p = AppendText(p, ".dat");
-  p = AppendText(p, kLineEnd);
+  p = AppendText(p, kLDrawLineEnd);
   return static_cast<std::size_t>(p - out);
 }
 
@@ -67,9 +68,9 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings&
   char divisor[32];
   char* divisorEnd = std::to_chars(divisor, divisor + sizeof divisor, params.Divisor()).ptr;
   file.Write("0 terrabrick landscape");
-  file.Write(kLineEnd);
+  file.Write(kLDrawLineEnd);
   file.Write("0 Name: " + OnOneLine(fileName));
-  file.Write(kLineEnd);
+  file.Write(kLDrawLineEnd);
   file.Write("0 // seed \"" + OnOneLine(settings.seedText) + "\", smoothness \"" +
              OnOneLine(settings.smoothnessText) + "\", Addition " + (settings.addition ? "on" : "off") +
              ", quarter turns " + std::to_string(settings.quarterTurns) + ", water level " +
@@ -77,7 +78,7 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings&
              ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) +
              ", steepness " + std::to_string(params.Steepness()) + ", block position " +
              std::to_string(params.BlockPosition()) + ", Fill " + (settings.fill ? "on" : "off"));
-  file.Write(kLineEnd);
+  file.Write(kLDrawLineEnd);
 }
 
 void LDrawSink::Put(const BrickElement& element) {
@@ -85,7 +86,7 @@ void LDrawSink::Put(const BrickElement& element) {
                                      ? DirectColour(element.colour)
                                      : static_cast<LDrawColourCode>(matcher_.Nearest(element.colour, element.Kind()).code);
   char line[kMaxLDrawLine];
-  file_.Write(std::string_view(line, FormatLDrawLine(element, colour, line)));
+  file_.Write(std::string_view(line, FormatLDrawLine(LDrawPart(element, colour), line)));
 }
 
 }  // namespace terrabrick

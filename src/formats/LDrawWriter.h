@@ -1,15 +1,14 @@
 #pragma once
 // The LDraw model (.ldr): a short header, then one part line (type 1) per
-// element, CR LF. A column is 20 LDU wide and a plate unit 8 LDU tall, -Y is
-// up, and a part's origin is the centre of its top face. Row positions run
-// along -X and column positions along -Z, so the model seen from the top in an
-// LDraw viewer (+X right, +Z up the screen) shows the picture of the map view.
+// element, CR LF; units and axes as in LDrawUnits.h. The build-ready model
+// (BuildReadyLDraw.h) writes its parts with the same line.
 
 #include <cstdint>
 #include <string_view>
 
 #include "io/SafeFile.h"
 #include "model/BrickModel.h"
+#include "model/BuildPlan.h"
 #include "model/LDrawPalette.h"
 #include "model/Settings.h"
 
@@ -23,21 +22,26 @@ inline constexpr LDrawColourCode kDirectColourBase = 0x2000000;
 // The landscape colour 0x00BBGGRR as a direct colour 0x2RRGGBB.
 LDrawColourCode DirectColour(Colour colour);
 
+// Every line of an LDraw file we write ends so.
+inline constexpr std::string_view kLDrawLineEnd = "\r\n";
+
+// A 1 x 1 element in the given colour, as the placed part it is.
+PlacedPart LDrawPart(const BrickElement& element, LDrawColourCode colour);
+
 struct LDrawPosition {
   std::int32_t x, y, z;
 };
 
-// Where the element's origin stands, in LDU; fails on integer overflow.
-LDrawPosition PlaceInLDraw(const BrickElement& element);
+// Where the part's origin stands, in LDU; fails on integer overflow.
+LDrawPosition PlaceInLDraw(const PlacedPart& part);
 
-// The element's LDraw part number ("3005" for a brick, "3024" for a plate);
-// its part file is this with ".dat".
-std::string_view LDrawPartId(const BrickElement& element);
-
-// Formats "1 <colour> x y z 1 0 0 0 1 0 0 0 1 <part>" and CR LF into out
-// (at least kMaxLDrawLine bytes), returns its length.
-inline constexpr std::size_t kMaxLDrawLine = 96;
-std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out);
+// Formats "1 <colour> x y z <matrix> <part>.dat" and CR LF into out (at least
+// kMaxLDrawLine bytes), returns its length. The colour field is the part's
+// colour, a direct colour in hexadecimal. A part with its long side along the
+// columns is turned a quarter turn about the vertical axis (library parts run
+// along X).
+inline constexpr std::size_t kMaxLDrawLine = 128;
+std::size_t FormatLDrawLine(const PlacedPart& part, char* out);
 
 // The title, "0 Name: <fileName>" and a comment with everything that makes
 // the model again: seed text, smoothness, Addition, quarter turns, water

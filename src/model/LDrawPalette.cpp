@@ -19,7 +19,7 @@ namespace {
 // (BrickLink id, LDraw code, LEGO number) as copied on 2026-06-28;
 // Rebrickable ids: Rebrickable's colors.csv (rebrickable.com/downloads) of
 // the same day, matched by name. The tests check the LDraw fields against
-// LDConfig.ldr and the ids against excerpts of both tables in tests/data.
+// LDConfig.ldr and the ids against both tables (see scripts/cut_brick_data.py).
 constexpr std::array kPalette = {
     LDrawColour{0, "Black", 0x1B2A34, 11, 0},
     LDrawColour{1, "Blue", 0x1E5AA8, 7, 1},
@@ -148,8 +148,8 @@ Lab ToLab(unsigned red, unsigned green, unsigned blue) {
 std::array<Lab, kPalette.size()> PaletteLab() {
   std::array<Lab, kPalette.size()> lab{};
   for (std::size_t k = 0; k < kPalette.size(); ++k) {
-    const std::uint32_t rgb = kPalette[k].rgb;
-    lab[k] = ToLab(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
+    const Colour colour = ColourFromRgb(kPalette[k].rgb);
+    lab[k] = ToLab(Red(colour), Green(colour), Blue(colour));
   }
   return lab;
 }

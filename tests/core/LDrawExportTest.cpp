@@ -19,6 +19,7 @@
 #include "formats/ModelExport.h"
 #include "formats/PartsList.h"
 #include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
 #include "model/PartColours.h"
 #include "terrain/Generator.h"
 #include "terrain/RandomSource.h"
@@ -28,9 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Line(const BrickElement& element, LDrawColourCode colour) {
+std::string Line(const PlacedPart& part) {
   char out[kMaxLDrawLine];
-  return std::string(out, FormatLDrawLine(element, colour, out));
+  return std::string(out, FormatLDrawLine(part, out));
+}
+
+std::string Line(const BrickElement& element, LDrawColourCode colour) {
+  return Line(LDrawPart(element, colour));
 }
 
 class LDrawFiles : public ::testing::Test {
@@ -90,6 +95,23 @@ TEST(LDrawLine, PlacesBricksAndPlatesAtTheirTopFaces) {
   for (const Case& c : cases) EXPECT_EQ(Line(c.element, c.colour), c.line);
 }
 
+// A placed part stands at the centre of the cells it covers; one longer along
+// the columns is turned a quarter turn, so its library length runs along Z.
+TEST(LDrawLine, PlacesLargerPartsAtTheirCentres) {
+  struct Case {
+    PlacedPart part;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{*FindPartKind(1, 2, kPlatePlates), 0, 0, 2, 1, 0, 15}, "1 15 -10 -8 0 1 0 0 0 1 0 0 0 1 3023b.dat\r\n"},
+      {{*FindPartKind(1, 2, kPlatePlates), 0, 0, 1, 2, 0, 15}, "1 15 0 -8 -10 0 0 1 0 1 0 -1 0 0 3023b.dat\r\n"},
+      {{*FindPartKind(2, 4, kBrickPlates), 3, 5, 4, 2, 6, 4}, "1 4 -90 -72 -110 1 0 0 0 1 0 0 0 1 3001.dat\r\n"},
+      {{*FindPartKind(2, 4, kBrickPlates), 3, 5, 2, 4, 6, 4}, "1 4 -70 -72 -130 0 0 1 0 1 0 -1 0 0 3001.dat\r\n"},
+      {{*FindPartKind(6, 8, kPlatePlates), -2, -3, 6, 8, 1, 0x2123456}, "1 0x2123456 -10 -16 -10 0 0 1 0 1 0 -1 0 0 3036.dat\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Line(c.part), c.line);
+}
+
 TEST(LDrawLine, CoordinateOverflowIsAnError) {
   const BrickElement high{0, 0, 300'000'000, true, 0};
   EXPECT_THROW(Line(high, 0), Error);
@@ -115,7 +137,7 @@ TEST(LDrawOrientation, TopViewShowsTheMapView) {
     std::int32_t minX = INT32_MAX, maxX = INT32_MIN, minZ = INT32_MAX, maxZ = INT32_MIN;
     LDrawPosition top{0, 0, 0};
     for (const BrickElement& element : model.elements) {
-      const LDrawPosition at = PlaceInLDraw(element);
+      const LDrawPosition at = PlaceInLDraw(LDrawPart(element, 0));
       minX = std::min(minX, at.x), maxX = std::max(maxX, at.x);
       minZ = std::min(minZ, at.z), maxZ = std::max(maxZ, at.z);
       if (at.y < top.y) top = at;

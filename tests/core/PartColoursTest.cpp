@@ -1,9 +1,10 @@
 // The brick data against its sources: the palette against the LDraw library's
 // LDConfig.ldr, the part numbers against its part files, the colour ids and
 // which parts are made in which colours against the tables they were taken
-// from. Those tables are not ours to ship: the tests read them from the folder
-// named by TERRABRICK_BRICK_DATA (Rebrickable's elements.csv and colors.csv,
-// BrickLink Studio's CustomColorDefinition.txt) and are skipped without it.
+// from (Rebrickable's elements.csv and colors.csv, BrickLink Studio's
+// CustomColorDefinition.txt): the full tables in the folder named by
+// TERRABRICK_BRICK_DATA, else the dated excerpts in tests/data/brick_data that
+// scripts/cut_brick_data.py cuts from them; skipped where there is neither.
 
 #include <gtest/gtest.h>
 
@@ -43,15 +44,17 @@ std::vector<std::vector<std::string>> ReadTable(const fs::path& path, char separ
   return rows;
 }
 
-// The folder of the source tables, or empty when none is given.
+// The folder of the source tables, or empty when there is none.
 fs::path BrickData() {
   const char* folder = std::getenv("TERRABRICK_BRICK_DATA");
-  return folder && *folder ? fs::path(folder) : fs::path();
+  if (folder && *folder) return folder;
+  const fs::path excerpts = fs::path(TERRABRICK_TEST_DATA) / "brick_data";
+  return fs::exists(excerpts / "SOURCE.txt") ? excerpts : fs::path();
 }
 
 constexpr const char* kNoBrickData =
-    "TERRABRICK_BRICK_DATA names no folder with Rebrickable's elements.csv and colors.csv "
-    "and BrickLink Studio's CustomColorDefinition.txt";
+    "neither tests/data/brick_data nor TERRABRICK_BRICK_DATA holds Rebrickable's elements.csv "
+    "and colors.csv and BrickLink Studio's CustomColorDefinition.txt";
 
 // Lower case, spaces for underscores and hyphens, "gray" for "grey".
 std::string Plain(std::string name) {

@@ -5,6 +5,7 @@
 // written by the x87 build, so every other build must reproduce it exactly.
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -134,11 +135,16 @@ std::string Line(int index, const Case& c, const Outcome& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "write") != 0 && std::strcmp(argv[1], "check") != 0)) {
-    std::cerr << "usage: golden_digests write|check FILE\n";
+  const bool write = argc == 3 && std::strcmp(argv[1], "write") == 0;
+  const bool check = (argc == 3 || argc == 4) && std::strcmp(argv[1], "check") == 0;
+  // check FILE EVERY: only the rows whose index is a multiple of EVERY, a
+  // fixed sample for the builds that run slowly (sanitizers, an emulator).
+  const int every = argc == 4 ? std::atoi(argv[3]) : 1;
+  if ((!write && !check) || every < 1) {
+    std::cerr << "usage: golden_digests write FILE | check FILE [EVERY]\n";
     return 2;
   }
-  if (std::strcmp(argv[1], "write") == 0) {
+  if (write) {
     std::ofstream file(argv[2]);
     file << "# index\tseed\tSmoothness bits\tAddition\tgrid digest\tRandomSeed\terror\t"
             "levels digest\tlevels error\n";
@@ -152,6 +158,7 @@ int main(int argc, char** argv) {
   while (std::getline(file, expected)) {
     if (expected.empty() || expected[0] == '#') continue;
     const int index = std::stoi(expected);
+    if (index % every != 0) continue;
     const Case c = MakeCase(index);
     const std::string actual = Line(index, c, Run(c));
     ++lines;
@@ -161,5 +168,5 @@ int main(int argc, char** argv) {
     }
   }
   std::cout << lines << " generations checked, " << differences << " differ\n";
-  return lines == kCases && differences == 0 ? 0 : 1;
+  return lines == (kCases + every - 1) / every && differences == 0 ? 0 : 1;
 }

@@ -97,7 +97,7 @@ TEST(LeoCadReader, ReadsEveryPartColourAndPositionAsWritten) {
   std::map<std::string, std::uint32_t> colourOf;  // LDConfig name -> 0xRRGGBB
   for (const BrickElement& e : model.elements) {
     const LDrawColour& colour = matcher.Nearest(e.colour, e.Kind());
-    const LDrawPosition at = PlaceInLDraw(e);
+    const LDrawPosition at = PlaceInLDraw(LDrawPart(e, colour.code));
     written.emplace_back(e.brick ? "3005_dat" : "3024_dat", UnderscoreName(colour.name), at.x,
                          at.z, -static_cast<long>(at.y));
     colourOf[UnderscoreName(colour.name)] = colour.rgb;
