@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth leocad fonts-liberation2
   libcairo2-dev fonts-dejavu-core poppler-utils qpdf
+  libgdal-dev gdal-bin nettle-dev
   debian-archive-keyring
   # The 64-bit ARM cross build, run under qemu-user (see scripts/test.sh).
   gcc-aarch64-linux-gnu g++-aarch64-linux-gnu qemu-user

@@ -39,9 +39,10 @@ std::string_view LDrawPartId(const BrickElement& element);
 inline constexpr std::size_t kMaxLDrawLine = 96;
 std::size_t FormatLDrawLine(const BrickElement& element, LDrawColourCode colour, char* out);
 
-// The title, "0 Name: <fileName>" and a comment with everything that makes
-// the model again: seed text, smoothness, Addition, quarter turns, water
-// level, sand width, divisor, steepness, block position and Fill.
+// The title, "0 Name: <fileName>" and comments with everything that makes
+// the model again: seed text, smoothness, Addition (or, for a real place, its
+// source lines), quarter turns, water level, sand width, divisor, steepness,
+// block position and Fill.
 void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings& settings);
 
 class LDrawSink : public ElementSink {
