@@ -6,6 +6,11 @@ namespace terrabrick {
 
 namespace {
 
+// A shore's mean height, in metres, at most: higher ground around a void that
+// reaches the edge is land. The first pixels inland of a steep coast average
+// tens of metres (Kauai's, at 3 arc-seconds: 79 m).
+constexpr double kShoreRim = 100.0;
+
 constexpr int kSide[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 bool Inside(const ElevationBuffer& b, int x, int y) {
@@ -61,6 +66,8 @@ bool FillVoids(ElevationBuffer& b) {
     stack.assign(1, start);
     seen[start] = 1;
     std::size_t sea = 0, land = 0;
+    double rim = 0;  // the sum of the rim's heights
+    bool edge = false;
     while (!stack.empty()) {
       const std::size_t c = stack.back();
       stack.pop_back();
@@ -68,10 +75,14 @@ bool FillVoids(ElevationBuffer& b) {
       const int x = static_cast<int>(c % b.width), y = static_cast<int>(c / b.width);
       for (const auto& d : kSide) {
         const int nx = x + d[0], ny = y + d[1];
-        if (!Inside(b, nx, ny)) continue;
+        if (!Inside(b, nx, ny)) {
+          edge = true;
+          continue;
+        }
         const std::size_t n = static_cast<std::size_t>(ny) * b.width + nx;
         if (b.known[n]) {
           (b.metres[n] <= 0.0f ? sea : land) += 1;
+          rim += b.metres[n];
         } else if (!seen[n]) {
           seen[n] = 1;
           stack.push_back(n);
@@ -79,7 +90,9 @@ bool FillVoids(ElevationBuffer& b) {
       }
     }
     if (sea + land == 0) continue;  // nothing around it: no data at all
-    if (sea >= land) {
+    // Sea: a void mostly rimmed by sea, or one reaching the edge of the data
+    // from a low shore (a raster whose sea is all no-data).
+    if (sea >= land || (edge && rim / static_cast<double>(sea + land) <= kShoreRim)) {
       for (const std::size_t c : cells) {
         b.metres[c] = 0.0f;
         b.known[c] = 1;

@@ -16,7 +16,9 @@ struct ElevationBuffer {
 };
 
 // A void (no-data cells joined side by side) whose rim is at least half sea
-// (at or below 0 m) is sea and becomes 0 m; any other is filled from its rim
+// (at or below 0 m), or that reaches the edge of the data from a shore whose
+// mean height is at most 100 m, is sea and becomes 0 m; any other is filled
+// from its rim
 // inwards, each cell taking the mean of its known neighbours. Returns false
 // when the buffer holds no data at all.
 bool FillVoids(ElevationBuffer& buffer);
