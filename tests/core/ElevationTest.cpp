@@ -103,6 +103,7 @@ class ElevationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!CanReadElevation()) GTEST_SKIP() << "built without GDAL";
+    GDALAllRegister();  // the tests write rasters of their own
   }
   ScratchFolder folder;
 };
