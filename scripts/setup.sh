@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth leocad fonts-liberation2
   libcairo2-dev fonts-dejavu-core poppler-utils qpdf
+  libgdal-dev gdal-bin nettle-dev
   debian-archive-keyring
   # The package and its checks (scripts/package-check.sh).
   dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin

@@ -23,6 +23,12 @@ FormServices DefaultServices() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return SaveChoice{dialog.selectedFiles().first(), dialog.selectedNameFilter()};
   };
+  services.askElevationFile = [](QWidget* parent) {
+    return QFileDialog::getOpenFileName(
+        parent, QObject::tr("Open elevation"), QString(),
+        QObject::tr("Elevation data (*.hgt *.tif *.tiff *.dt0 *.dt1 *.dt2 *.asc *.png);;"
+                    "All Files (*)"));
+  };
   services.confirmReplace = [](QWidget* parent, const QString& path) {
     const QString text = QObject::tr("%1 already exists.\nDo you want to replace it?")
                              .arg(QDir::toNativeSeparators(path));

@@ -1,7 +1,7 @@
 #pragma once
 // What the window asks of the world outside it: the error box, the system's
-// tick count, the save dialog, the question before a file is replaced and
-// the About box.
+// tick count, the save and open dialogs, the question before a file is
+// replaced and the About box.
 // Each is a replaceable function so that tests can answer instead of a user.
 
 #include <QString>
@@ -25,6 +25,8 @@ struct FormServices {
   std::function<std::uint32_t()> tickCount;
   // Shows the save dialog; nothing when the user cancels.
   std::function<std::optional<SaveChoice>(QFileDialog& dialog)> askSaveFile;
+  // Shows the dialog that picks an elevation file; empty when the user cancels.
+  std::function<QString(QWidget* parent)> askElevationFile;
   // Answers whether an existing file may be replaced.
   std::function<bool(QWidget* parent, const QString& path)> confirmReplace;
   // The About box: modal, the program's icon, OK button.

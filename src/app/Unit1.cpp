@@ -19,7 +19,9 @@
 #include "SaveTarget.h"
 #include "SpinEdit.h"
 #include "TurnGlyph.h"
+#include "elevation/ElevationReader.h"
 #include "formats/ModelExport.h"
+#include "model/ElevationSettings.h"
 #include "terrain/TextConversion.h"
 
 using terrabrick::Error;
@@ -170,6 +172,10 @@ void TForm1::CreateControls() {
   ShowBlockSize();
   sbBlock->setFocusPolicy(Qt::StrongFocus);
 
+  // No room beside Generate in the designed layout: below the generator's inputs.
+  btOpenElevation =
+      PlaceButton(this, "btOpenElevation", tr("Open elevation..."), 11, 368, 108, 25);
+
   Button3 = PlaceButton(this, "Button3", tr("Redraw"), 460, 276, 75, 25);
   Button4 = PlaceButton(this, "Button4", tr("Reset"), 460, 304, 75, 25);
   Button5 = PlaceButton(this, "Button5", tr("Save..."), 460, 408, 75, 25);
@@ -192,7 +198,8 @@ void TForm1::CreateControls() {
 void TForm1::SetTabOrder() {
   QWidget* const order[] = {Button1, Edit2,     CheckBox1, Button2,     BitBtn1,      sbBlock,
                             Edit1,   Button3,   Button5,   Button4,     spDivisor,    spSandWidth,
-                            spWaterLevel, edRandSeed, cbFill, spSteepness, Button6};
+                            spWaterLevel, edRandSeed, cbFill, spSteepness, btOpenElevation,
+                            Button6};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -204,6 +211,8 @@ void TForm1::Connect() {
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
   connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(Button5); });
   connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(Button6); });
+  connect(btOpenElevation, &QPushButton::clicked, this,
+          [this] { btOpenElevationClick(btOpenElevation); });
   connect(sbBlock, &QScrollBar::valueChanged, this, [this] { sbBlockChange(sbBlock); });
 }
 
@@ -257,8 +266,16 @@ void TForm1::Button1Click(QObject* Sender) {
     const std::int32_t seed = terrabrick::TextToInt(edRandSeed->text().toStdString());
     const float smoothness = terrabrick::StoreSingle(
         terrabrick::TextToFloat(Edit2->text().toStdString(), static_cast<char>(separator_.unicode())));
-    const terrabrick::TerrainParams params = ReadParams();
-    if (Sender != nullptr) terrain_->Generate(seed, CheckBox1->isChecked(), smoothness);
+    terrabrick::TerrainParams params = ReadParams();
+    if (Sender != nullptr) {
+      terrain_->Generate(seed, CheckBox1->isChecked(), smoothness);
+      elevation_.reset();
+    }
+    if (elevation_) {
+      Settings user;
+      user.params = params;
+      params = terrabrick::ElevationSettings(*elevation_, user, terrain_->Grid()).params;
+    }
     terrabrick::RedrawViews(terrain_->Grid(), params, *views_);
   });
 }
@@ -277,7 +294,12 @@ void TForm1::Button2Click(QObject*) {
 
 void TForm1::BitBtn1Click(QObject*) {
   Command([&] {
-    terrain_->Turn();
+    // A real place's grid is written afresh from its turned heights; the
+    // grid is the turn's scratch.
+    if (elevation_)
+      elevation_->Turn(terrain_->Grid());
+    else
+      terrain_->Turn();
     Button1Click(nullptr);
   });
 }
@@ -308,6 +330,7 @@ void TForm1::Button5Click(QObject*) {
     settings.fill = cbFill->isChecked();
     settings.quarterTurns = terrain_->QuarterTurns();
     settings.paper = PaperForLocale(QLocale::system());
+    if (elevation_) settings = terrabrick::ElevationSettings(*elevation_, settings, terrain_->Grid());
     const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
     if (!choice) return;
     const SaveTarget target = ResolveSaveTarget(*choice);
@@ -319,6 +342,17 @@ void TForm1::Button5Click(QObject*) {
 }
 
 void TForm1::Button6Click(QObject*) { services_.showAbout(this, AboutTitle(), AboutText()); }
+
+void TForm1::btOpenElevationClick(QObject*) {
+  Command([&] {
+    const QString path = services_.askElevationFile(this);
+    if (path.isEmpty()) return;
+    // A file that cannot be read leaves the landscape as it was.
+    elevation_ = std::make_unique<terrabrick::Elevation>(
+        terrabrick::ReadElevation(QFile::encodeName(path).toStdString(), std::nullopt));
+    Button1Click(nullptr);
+  });
+}
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
   // Enter that no focused button took runs the default button.

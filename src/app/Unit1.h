@@ -10,6 +10,7 @@
 
 #include "FormServices.h"
 #include "display/Redraw.h"
+#include "elevation/Elevation.h"
 #include "terrain/Terrain.h"
 
 class QCheckBox;
@@ -61,6 +62,7 @@ class TForm1 : public QWidget {
   QLabel* Label6;
   SpinEdit* spSteepness;
   QPushButton* Button6;  // About...
+  QPushButton* btOpenElevation;  // "Open elevation...": a real place instead of generating
 
   // Generate with a sender; with none (nullptr) the drawing alone.
   void Button1Click(QObject* Sender);
@@ -72,9 +74,12 @@ class TForm1 : public QWidget {
   void sbBlockChange(QObject* Sender);
   void Button5Click(QObject* Sender);
   void Button6Click(QObject* Sender);
+  void btOpenElevationClick(QObject* Sender);
 
   const terrabrick::Terrain& Landscape() const { return *terrain_; }
   const terrabrick::TerrainViews& Views() const { return *views_; }
+  // The elevation file the landscape comes from; nullptr for a generated one.
+  const terrabrick::Elevation* Source() const { return elevation_.get(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -100,5 +105,8 @@ class TForm1 : public QWidget {
   QChar separator_;
   std::unique_ptr<terrabrick::Terrain> terrain_;
   std::unique_ptr<terrabrick::TerrainViews> views_;
+  // Until the next generation the grid is written from it for each command,
+  // at the scale that command's settings call for.
+  std::unique_ptr<terrabrick::Elevation> elevation_;
   bool fitted_ = false;
 };

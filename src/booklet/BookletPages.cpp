@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "booklet/BookletDrawing.h"
 #include "model/PartCatalogue.h"
@@ -165,10 +166,25 @@ void BookletPages::Cover(const CoverFacts& f) {
 
   const TerrainParams& p = f.settings.params;
   const Footprint& fp = f.footprint;
-  const std::string lines[][2] = {
-      {"Seed", f.settings.seedText},
-      {"Smoothness", f.settings.smoothnessText},
-      {"Addition", f.settings.addition ? "on" : "off"},
+  // A real place names its source where a generated one has its generator's
+  // inputs, in a smaller type: a digest is long.
+  struct Line {
+    std::string name, value;
+    double size = 11;
+  };
+  std::vector<Line> lines;
+  if (f.settings.source.empty()) {
+    lines = {{"Seed", f.settings.seedText},
+             {"Smoothness", f.settings.smoothnessText},
+             {"Addition", f.settings.addition ? "on" : "off"}};
+  } else {
+    for (const auto& [name, value] : f.settings.source) {
+      constexpr std::size_t kPiece = 32;
+      for (std::size_t at = 0; at < value.size(); at += kPiece)
+        lines.push_back({at == 0 ? name : "", value.substr(at, kPiece), 8});
+    }
+  }
+  lines.insert(lines.end(), {
       {"Quarter turns", std::to_string(f.settings.quarterTurns)},
       {"Water level", std::to_string(p.WaterLevel())},
       {"Sand width", std::to_string(p.SandWidth())},
@@ -181,17 +197,17 @@ void BookletPages::Cover(const CoverFacts& f) {
       {"Parts", Thousands(f.parts)},
       {"Layers (steps)", Thousands(static_cast<std::uint64_t>(f.layers))},
       {"Pages", Thousands(static_cast<std::uint64_t>(f.pages))},
-  };
+  });
   const double x = kMargin + IsoImage::kWidth * scale + 30;
   double y = boxTop + 20;
-  for (const auto& [name, value] : lines) {
-    if (!name.empty()) {
+  for (const Line& line : lines) {
+    if (!line.value.empty()) {
       cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
-      Text(x, y, name.c_str(), 11);
+      Text(x, y, line.name.c_str(), line.size);
       cairo_set_source_rgb(cr_, 0, 0, 0);
-      Text(x + 100, y, value.c_str(), 11, true);
+      Text(x + 100, y, line.value.c_str(), line.size, true);
     }
-    y += 19;
+    y += line.size < 11 ? 12 : 19;
   }
   cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
   Text(x, y + 10, "The plans show the model from above as the map view does.", 9);

@@ -1,6 +1,8 @@
 #include "CliOptions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <span>
@@ -28,6 +30,22 @@ Extended FloatValue(std::string_view option, std::string_view text) {
   } catch (const Error& e) {
     throw UsageError(std::string(option) + ": " + e.what());
   }
+}
+
+// WEST,SOUTH,EAST,NORTH: four decimal numbers, full stop as decimal separator.
+ElevationRegion RegionValue(std::string_view option, std::string_view text) {
+  double v[4];
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (int k = 0; k < 4; ++k) {
+    const auto [next, error] = std::from_chars(p, end, v[k]);
+    const bool last = k == 3;
+    if (error != std::errc() || !std::isfinite(v[k]) || (last ? next != end : next == end || *next != ','))
+      throw UsageError(std::string(option) + ": '" + std::string(text) +
+                       "' is not four numbers WEST,SOUTH,EAST,NORTH");
+    p = next + (last ? 0 : 1);
+  }
+  return {v[0], v[1], v[2], v[3]};
 }
 
 using Apply = void (*)(CliOptions&, std::string_view option, std::string_view value);
@@ -86,6 +104,21 @@ constexpr OptionEntry kOptions[] = {
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.addition = true; }},
     {"--no-generate", "", "keep the all-zero start-up grid instead of generating",
      [](CliOptions& o, std::string_view, std::string_view) { o.generate = false; }},
+    {"--heightmap", "FILE", "read the landscape from an elevation file (any raster GDAL reads)",
+     [](CliOptions& o, std::string_view n, std::string_view v) {
+       if (v.empty()) throw UsageError(std::string(n) + ": a file name must not be empty");
+       o.heightmap = v;
+     }},
+    {"--region", "W,S,E,N", "the elevation file's region, in its coordinates ",
+     [](CliOptions& o, std::string_view n, std::string_view v) { o.region = RegionValue(n, v); },
+     [] { return std::string("(default its extent; the largest square of ground centred on it)"); }},
+    {"--exaggeration", "X", "heights of an elevation file against the ground, ",
+     [](CliOptions& o, std::string_view n, std::string_view v) {
+       const double x = FloatValue(n, v).ToSingle();
+       if (!(x > 0) || !std::isfinite(x)) throw UsageError(std::string(n) + " must be above 0");
+       o.settings.exaggeration = x;
+     },
+     [] { return "times true scale" + Default(OneDecimal(Extended(static_cast<float>(Settings::kStartExaggeration)))); }},
     {"--turns", "K", "quarter turns after generating, 0 or more",
      [](CliOptions& o, std::string_view n, std::string_view v) {
        o.turns = IntValue(n, v);
@@ -235,7 +268,7 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
 std::string UsageText() {
   std::string text =
       "Usage: terrabrick-cli [OPTION]...\n"
-      "Generates a fractal landscape and writes it as files.\n\n";
+      "Generates a fractal landscape, or reads a real one, and writes it as files.\n\n";
   for (const OptionEntry& entry : kOptions) text += HelpLine(entry);
   for (const ModelFormatRow& row : ModelFormats())
     if (row.cliOption != nullptr) text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);

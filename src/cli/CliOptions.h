@@ -4,11 +4,13 @@
 // Settings, as in the window.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "elevation/Elevation.h"
 #include "formats/ModelExport.h"
 #include "model/Settings.h"
 
@@ -39,6 +41,8 @@ struct CliOptions {
   // (exit 1), not bad usage.
   Settings settings;
   bool generate = true;
+  std::string heightmap;  // an elevation file to read instead of generating
+  std::optional<ElevationRegion> region;  // of the elevation file; its extent when absent
   int turns = 0;  // quarter turns after generating, 0 or more
   bool buildReady = false;  // the model outputs describe the build-ready model
   std::vector<CliOutput> outputs;  // in the order given

@@ -6,9 +6,11 @@
 #include <ostream>
 
 #include "display/Redraw.h"
+#include "elevation/ElevationReader.h"
 #include "formats/HeightsFile.h"
 #include "formats/PngWriter.h"
 #include "io/SaveGroup.h"
+#include "model/ElevationSettings.h"
 #include "terrain/ShownText.h"
 #include "terrain/Terrain.h"
 #include "terrain/TextConversion.h"
@@ -47,16 +49,24 @@ void WriteOutput(const CliOutput& output, const Settings& settings, const Height
 }  // namespace
 
 void RunCli(const CliOptions& options) {
-  // Both texts are converted even when nothing is generated, as in the window.
   Settings settings = options.settings;
-  const std::int32_t seed = TextToInt(settings.seedText);
-  const float smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
-
   const auto terrain = std::make_unique<Terrain>();
-  if (options.generate) terrain->Generate(seed, settings.addition, smoothness);
   // Four turns bring every cell back bit for bit.
-  for (int k = 0; k < options.turns % Terrain::kTurnsToComeRound; ++k) terrain->Turn();
-  settings.quarterTurns = terrain->QuarterTurns();
+  const int turns = options.turns % Terrain::kTurnsToComeRound;
+  if (!options.heightmap.empty()) {
+    const auto elevation =
+        std::make_unique<Elevation>(ReadElevation(options.heightmap, options.region));
+    // The grid is the turn's scratch: it is written afterwards.
+    for (int k = 0; k < turns; ++k) elevation->Turn(terrain->Grid());
+    settings = ElevationSettings(*elevation, settings, terrain->Grid());
+  } else {
+    // Both texts are converted even when nothing is generated, as in the window.
+    const std::int32_t seed = TextToInt(settings.seedText);
+    const float smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
+    if (options.generate) terrain->Generate(seed, settings.addition, smoothness);
+    for (int k = 0; k < turns; ++k) terrain->Turn();
+    settings.quarterTurns = terrain->QuarterTurns();
+  }
 
   std::unique_ptr<TerrainViews> views;
   if (WantsViews(options)) {

@@ -71,9 +71,18 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings&
   file.Write(kLDrawLineEnd);
   file.Write("0 Name: " + OnOneLine(fileName));
   file.Write(kLDrawLineEnd);
-  file.Write("0 // seed \"" + OnOneLine(settings.seedText) + "\", smoothness \"" +
-             OnOneLine(settings.smoothnessText) + "\", Addition " + (settings.addition ? "on" : "off") +
-             ", quarter turns " + std::to_string(settings.quarterTurns) + ", water level " +
+  // A real place names its source where a generated one has its generator's inputs.
+  for (const auto& [name, value] : settings.source) {
+    file.Write("0 // " + name + ": " + OnOneLine(value));
+    file.Write(kLDrawLineEnd);
+  }
+  const std::string generator =
+      settings.source.empty()
+          ? "seed \"" + OnOneLine(settings.seedText) + "\", smoothness \"" +
+                OnOneLine(settings.smoothnessText) + "\", Addition " +
+                (settings.addition ? "on" : "off") + ", "
+          : std::string();
+  file.Write("0 // " + generator + "quarter turns " + std::to_string(settings.quarterTurns) + ", water level " +
              std::to_string(params.WaterLevel()) + ", sand width " + std::to_string(params.SandWidth()) +
              ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) +
              ", steepness " + std::to_string(params.Steepness()) + ", block position " +

@@ -43,9 +43,10 @@ LDrawPosition PlaceInLDraw(const PlacedPart& part);
 inline constexpr std::size_t kMaxLDrawLine = 128;
 std::size_t FormatLDrawLine(const PlacedPart& part, char* out);
 
-// The title, "0 Name: <fileName>" and a comment with everything that makes
-// the model again: seed text, smoothness, Addition, quarter turns, water
-// level, sand width, divisor, steepness, block position and Fill.
+// The title, "0 Name: <fileName>" and comments with everything that makes
+// the model again: seed text, smoothness, Addition (or, for a real place, its
+// source lines), quarter turns, water level, sand width, divisor, steepness,
+// block position and Fill.
 void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings& settings);
 
 class LDrawSink : public ElementSink {

@@ -7,6 +7,8 @@
 // the other fields take any value.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/TerrainParams.h"
 
@@ -28,6 +30,17 @@ struct Settings {
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
   Paper paper = Paper::A4;     // of the building instructions
+
+  // A real place read from an elevation file: its heights stand this many
+  // times their true scale against the ground. Ten: at the default block
+  // size an SRTM tile is about 1:400,000 (a stud is some 3 km), where a true
+  // island or mountain range rises a plate or two; ten times gives it 10 to
+  // 20 plates, the relief of a generated landscape at the start settings.
+  static constexpr double kStartExaggeration = 10.0;
+  double exaggeration = kStartExaggeration;
+  // What the files say about a real place, as (name, value) lines; empty for
+  // a generated landscape.
+  std::vector<std::pair<std::string, std::string>> source;
 };
 
 }  // namespace terrabrick

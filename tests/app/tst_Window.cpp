@@ -66,6 +66,8 @@ class WindowTest : public QObject {
     QTest::newRow("Button3") << "Button3" << QRect(460, 276, 75, 25) << "Redraw";
     QTest::newRow("Button4") << "Button4" << QRect(460, 304, 75, 25) << "Reset";
     QTest::newRow("Button5") << "Button5" << QRect(460, 408, 75, 25) << "Save...";
+    QTest::newRow("btOpenElevation") << "btOpenElevation" << QRect(11, 368, 108, 25)
+                                     << "Open elevation...";
     QTest::newRow("Button6") << "Button6" << QRect(11, 408, 75, 25) << "About...";
   }
 
@@ -97,7 +99,7 @@ class WindowTest : public QObject {
                                   "BitBtn1",    "sbBlock",     "Edit1",        "Button3",
                                   "Button5",    "Button4",     "spDivisor",    "spSandWidth",
                                   "spWaterLevel", "edRandSeed", "cbFill",      "spSteepness",
-                                  "Button6"};
+                                  "btOpenElevation", "Button6"};
     QStringList order;
     QWidget* widget = form->Button1;
     do {
