@@ -169,12 +169,11 @@ struct Column {
   std::int32_t brickCells = 0;    // below this its brick colour counts, above its plate colour
   std::array<std::int32_t, 2> colour{};  // the 1 x 1 model's brick and plate colours
   bool own = false;               // built on its own courses (Courses.h)
+  ColumnCourses courses;          // the shared ones, or its own
 };
 
 // The height of the part that starts at plate unit z of the column, 0 if none.
-std::int32_t PartAt(const Column& c, std::int32_t z) {
-  return c.own ? OwnPartAt(c.top, z) : SharedPartAt(c.top, z);
-}
+std::int32_t PartAt(const Column& c, std::int32_t z) { return c.courses.PartAt(z); }
 
 std::size_t OneByOne(std::int32_t height) {
   return height == kBrickPlates ? kBrick1x1 : kPlate1x1;
@@ -246,6 +245,7 @@ class Planner {
     Column& c = columns_[Index(a, b)];
     c.top = column.top;
     c.brickCells = OwnBricksEnd(c.top);
+    c.courses = ColumnCourses(c.top, false);
     c.colour = {column.brickColour, column.plateColour};
     maxTop_ = std::max(maxTop_, c.top);
   }
@@ -303,6 +303,7 @@ class Planner {
         side(a - 1, b), side(a + 1, b), side(a, b - 1), side(a, b + 1);
         c.firstVisible = open;
         c.own = !FitsCourses(c, colours_);
+        c.courses = ColumnCourses(c.top, c.own);
         live_[liveCount_++] = Index(a, b);
       }
     OrderThinCells();

@@ -45,19 +45,25 @@ constexpr std::int32_t CourseNumber(std::int32_t z) { return z / kBrickPlates; }
 
 // An own column: whole bricks from the ground end here, plates follow.
 constexpr std::int32_t OwnBricksEnd(std::int32_t top) { return top / kBrickPlates * kBrickPlates; }
-constexpr bool OwnBrickStartsAt(std::int32_t z) { return z % kBrickPlates == 0; }
 
-// The height of the part that starts at unit z of a column `top` tall, 0 if
-// none starts there (inside a brick, or above the top).
-constexpr std::int32_t SharedPartAt(std::int32_t top, std::int32_t z) {
-  if (z >= top) return 0;
-  if (z >= CourseBricksEnd(top) || z < kFirstCourse) return kPlatePlates;
-  return CourseStartsAt(z) ? kBrickPlates : 0;
-}
-constexpr std::int32_t OwnPartAt(std::int32_t top, std::int32_t z) {
-  if (z >= top) return 0;
-  if (z >= OwnBricksEnd(top)) return kPlatePlates;
-  return OwnBrickStartsAt(z) ? kBrickPlates : 0;
-}
+// A column's courses, worked out once: the height of the part that starts
+// at each unit, 0 where none does (inside a brick, or above the top).
+struct ColumnCourses {
+  std::int32_t top = 0;
+  std::int32_t firstBrick = 0;  // where the bricks start
+  std::int32_t bricksEnd = 0;   // bricks below this, plates from here
+
+  constexpr ColumnCourses() = default;
+  constexpr ColumnCourses(std::int32_t columnTop, bool own)
+      : top(columnTop),
+        firstBrick(own ? 0 : kFirstCourse),
+        bricksEnd(own ? OwnBricksEnd(columnTop) : CourseBricksEnd(columnTop)) {}
+
+  constexpr std::int32_t PartAt(std::int32_t z) const {
+    if (z >= top) return 0;
+    if (z >= bricksEnd || z < firstBrick) return kPlatePlates;
+    return (z - firstBrick) % kBrickPlates == 0 ? kBrickPlates : 0;
+  }
+};
 
 }  // namespace terrabrick
