@@ -9,7 +9,8 @@
 // 0 ties land and sea together, brick courses start at 1, 1 + 3, ... while a
 // whole brick fits, and the one or two units left at the top are plates. A
 // column that must keep its 1 x 1 colours ("own") stacks whole bricks from
-// the ground and plates above them.
+// the ground while one fits, then plates: where its height is a whole
+// number of bricks it ends in a brick where the 1 x 1 model has three plates.
 
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/PartCatalogue.h"
@@ -19,6 +20,8 @@ namespace {
 // tall, '.' none. Colours are drawn the same way: 'g' green (LDraw 2), 'b'
 // blue (1); any other letter light bluish grey (71), the interior colour.
 struct Drawing {
+  Drawing(std::vector<std::string> t, std::vector<std::string> c = {})
+      : tops(std::move(t)), colours(std::move(c)) {}
   std::vector<std::string> tops;
   std::vector<std::string> colours;  // empty: all grey
 };
@@ -149,4 +152,18 @@ TEST(PlanPasses, RefusesColumnsThatAreNotASquare) {
   const std::vector<PlanColumn> three(3, PlanColumn{1, 71, 71});
   EXPECT_THROW(PlanColumns(three, 2, 0, sink), std::invalid_argument);
   EXPECT_THROW(PlanColumns({}, 0, 0, sink), std::invalid_argument);
+}
+
+// The tests' copy of the planner checks each layer between its passes: a
+// colour no part is made in gets through the tiling (a column kept on its
+// own courses falls back to its 1 x 1 colour) and is stopped by the check.
+TEST(PlanPasses, LayersAreCheckedBetweenPasses) {
+  Layers sink(0);
+  const std::vector<PlanColumn> unmade(4, PlanColumn{1, 9999, 9999});
+  try {
+    PlanColumns(unmade, 2, kAllPlanPasses, sink);
+    ADD_FAILURE() << "no check failed";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("not made in"), std::string::npos) << e.what();
+  }
 }
