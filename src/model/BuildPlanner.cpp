@@ -941,6 +941,8 @@ PlanCounts PlanColumns(std::span<const PlanColumn> columns, std::int32_t n, std:
                        PlanSink& sink) {
   if (n < 1 || n > kInnerSize || columns.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
     throw std::invalid_argument("PlanColumns: n x n columns, n from 1 to " + std::to_string(kInnerSize));
+  for (const PlanColumn& column : columns)
+    if (column.top < 0) throw std::invalid_argument("PlanColumns: a column below the ground");
   const auto planner = std::make_unique<Planner>(n, -(n / 2), passes);
   for (std::int32_t a = 0; a < n; ++a)
     for (std::int32_t b = 0; b < n; ++b) planner->SetColumn(a, b, columns[static_cast<std::size_t>(a * n + b)]);

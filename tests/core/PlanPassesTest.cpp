@@ -146,12 +146,14 @@ TEST(PlanPasses, EachPassPlacesWhatItIsFor) {
   }
 }
 
-// Hand-drawn columns must make a square the planner holds.
+// Hand-drawn columns must make a square the planner holds, none below the ground.
 TEST(PlanPasses, RefusesColumnsThatAreNotASquare) {
   Layers sink(0);
   const std::vector<PlanColumn> three(3, PlanColumn{1, 71, 71});
   EXPECT_THROW(PlanColumns(three, 2, 0, sink), std::invalid_argument);
   EXPECT_THROW(PlanColumns({}, 0, 0, sink), std::invalid_argument);
+  const std::vector<PlanColumn> sunk(4, PlanColumn{-1, 71, 71});
+  EXPECT_THROW(PlanColumns(sunk, 2, 0, sink), std::invalid_argument);
 }
 
 // The tests' copy of the planner checks each layer between its passes: a
