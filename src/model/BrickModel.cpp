@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/Courses.h"
+
 namespace terrabrick {
 
 namespace {
@@ -38,9 +40,7 @@ void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colou
   if (stackHeight < 0) return;
   constexpr std::int32_t brickHeight = kPartKinds[kBrick1x1].height;
   constexpr std::int32_t plateHeight = kPartKinds[kPlate1x1].height;
-  // Bricks while a whole brick fits below the top, then plates.
-  const std::int32_t bricks = stackHeight / brickHeight;
-  const std::int32_t plates = stackHeight % brickHeight / plateHeight + 1;
+  const auto [bricks, plates] = StackOf(stackHeight);
   const std::int32_t topPlateZ = bricks * brickHeight + (plates - 1) * plateHeight;
   // The unit above the top plate must still have a 32-bit z. Without Fill
   // that fails before anything is put, with it after all.

@@ -76,8 +76,8 @@ struct SampledColumn {
 SampledColumn SampleColumn(const HeightGrid& grid, const TerrainParams& params, HeightRange range,
                            const BlockSampling& sampling, std::int32_t r, std::int32_t s);
 
-// Places one column, stackHeight + 1 plate units tall: stackHeight / 3
-// bricks and then stackHeight % 3 + 1 plates. With Fill every element is put,
+// Places one column, stackHeight + 1 plate units tall: bricks, then plates,
+// as StackOf (Courses.h) says. With Fill every element is put,
 // bottom to top; without it only the topmost brick (if any) and the top
 // plate. The work is the same for any height unless every element is put.
 void StackColumn(std::int32_t r, std::int32_t s, std::int32_t stackHeight, Colour colour,

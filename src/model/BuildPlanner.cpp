@@ -1,31 +1,59 @@
 // The build-ready model, planned layer by layer so that memory stays bounded
-// whatever the model's height.
+// whatever the model's height (the course pattern is in Courses.h).
 //
-// Every column shares one course pattern: a base plate at the bottom ties
-// land and sea together, bricks follow from plate unit 1 in steps of three,
-// and the one or two plate units left over at the top are plates. A column
-// whose visible cells could not keep their 1 x 1 colours in that pattern is
-// built as the 1 x 1 model builds it. On the ground, stretches one plate
-// thick (shallow sea, low shore) are tiled first from the taller columns
-// with plates that reach under them, as nothing else can hold them, and
-// windows of 8 x 8 columns are then tiled again exactly (WindowTiling.h)
-// wherever that leaves fewer plates lying loose. Each layer is then tiled in
-// row order with the largest part that fits the cells, their colours and the
-// made-in table, preferring long sides that alternate from layer to layer,
-// parts that tie several parts (or pieces) below together, edges that do not
-// continue a joint of the layer below, and never a part that repeats the one
-// below.
+// Each layer (the parts whose bottom is at one height) is an explicit Layer:
+// its cells, where a part starts, and the parts placed so far. Passes run
+// over it in this order (kTilingPasses, then kGroundPasses on the ground):
+//
+//  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
+//     sea, low shore) have nothing on them, so their cells take plates that
+//     reach under a taller column first, nearest such a column first. As
+//     neither that order nor farthest first wins everywhere, the ground is
+//     tiled both ways into two layers and keeps the one with fewer loose
+//     plates.
+//  2. OneWayOut: a visible cell whose colour no neighbour shares, with a
+//     single hidden cell beside it to join, before a neighbour with more
+//     choice takes that cell.
+//  3. LastChanceSeams (above the ground, until the model is one piece):
+//     cells on two pieces side by side where a column shows its side from
+//     the next layer up, so that no later layer could tie them.
+//  4. LonelyAndSeams: the other lonely cells, and cells beside another
+//     piece (with a part that ties the two), every other course from the
+//     far end so that two of them that want the same hidden cell take turns.
+//  5. RowOrder: every cell still open, in row order, with the best part
+//     whose first cell it is.
+//  6. RetileGroundWindows (ground only): every 8 x 8 window is tiled anew
+//     exactly (WindowTiling.h) wherever that leaves fewer loose plates, then
+//     fewer plates.
+//  7. The layer's parts are sorted into rows, then columns.
+//
+// Every placement is scored once (Score): the largest part that fits the
+// cells, their colours and the made-in table, preferring long sides that
+// alternate from layer to layer, parts that tie several parts (or pieces)
+// below together, edges that do not continue a joint of the layer below,
+// and never a part that repeats the one below. A column whose visible cells
+// could not keep their 1 x 1 colours in the shared courses is built on its
+// own courses.
+//
+// With TERRABRICK_CHECK_INVARIANTS (debug and test builds) the layer is
+// checked after every pass: each part inside the grid, on cells of its
+// height, each cell covered once, each part in a colour it is made in and in
+// the colour its visible cells show; once tiled, every cell covered.
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "model/BrickModel.h"
 #include "model/BuildPlan.h"
+#include "model/Courses.h"
 #include "model/PartCatalogue.h"
 #include "model/PlanColours.h"
+#include "model/PlanColumns.h"
 #include "model/PlanSummary.h"
 #include "model/WindowTiling.h"
 
@@ -41,6 +69,24 @@ struct Shape {
   std::size_t kind;
   std::int32_t rows, columns;
 };
+
+// How many footprints parts of this height have, both ways round.
+constexpr std::size_t Orientations(std::int32_t height) {
+  std::size_t count = 0;
+  for (const PartKind& part : kPartKinds)
+    if (part.height == height) count += part.width == part.length ? 1 : 2;
+  return count;
+}
+
+// The largest footprint of the catalogue, in studs.
+constexpr std::int32_t LargestArea() {
+  std::int32_t area = 0;
+  for (const PartKind& part : kPartKinds) area = std::max(area, part.width * part.length);
+  return area;
+}
+
+// A window holds at most one placement of each plate footprint per first cell.
+static_assert(Orientations(kPlatePlates) <= WindowTiling::kMaxPerCell);
 
 // The footprints of one height, both ways round, largest first.
 struct ShapeList {
@@ -61,22 +107,73 @@ struct ShapeList {
   }
 };
 
+// What one placement is worth: one sum of weighted terms. Each weight is set
+// against the most the terms it must outweigh can add up to (the
+// static_asserts say which), and Best() is the most a placement can score,
+// so the searches that stop early never miss a better placement. A new term
+// goes into Value() and Best() together.
+struct Score {
+  std::int32_t thinCells = 0;      // thin ground cells a plate covers (anchoring only)
+  std::int32_t area = 0;           // studs
+  std::int32_t joins = 0;          // pieces tied beyond the first, at most kMaxJoins
+  bool tied = false;               // a joint of the layer below runs inside the part
+  bool alongLayer = false;         // its long side runs the layer's way
+  bool repeats = false;            // exactly the part below: bonds nothing
+  std::int32_t alignedJoints = 0;  // edge cells that continue a joint of the layer below
+
+  // A stud of area: the main aim is fewer, larger parts.
+  static constexpr std::int32_t kAreaWeight = 16;
+  // Alternating long sides only breaks ties: the least that counts.
+  static constexpr std::int32_t kOrientationBonus = 1;
+  // Tying the layer below is worth less than a stud of area (with the
+  // orientation bonus), so it chooses between parts of one size only.
+  static constexpr std::int32_t kTieBonus = 8;
+  // Each piece tied on is worth four studs: joining pieces matters more than
+  // a little area, less than a large part.
+  static constexpr std::int32_t kJoinBonus = 4 * kAreaWeight;
+  // More pieces count no more: keeps the scan short and the bonus bounded.
+  static constexpr std::int32_t kMaxJoins = 4;
+  // Each joint continued costs a stud of area.
+  static constexpr std::int32_t kAlignedPenalty = kAreaWeight;
+  // A plate that holds one more thin cell beats any area (with the
+  // orientation bonus, all that anchoring on the ground adds): a loose plate
+  // costs more than any number of parts.
+  static constexpr std::int32_t kThinWeight = 64 * kAreaWeight;
+  // A part that repeats the one below scores below zero unless it ties the
+  // most pieces: more than the largest area with every bonus a repeat can
+  // earn (a tied part does not repeat) short of one join.
+  static constexpr std::int32_t kRepeatPenalty = 1000;
+
+  static_assert(kOrientationBonus + kTieBonus < kAreaWeight);
+  static_assert(kThinWeight > LargestArea() * kAreaWeight + kOrientationBonus);
+  static_assert(kRepeatPenalty >
+                LargestArea() * kAreaWeight + kOrientationBonus + (kMaxJoins - 1) * kJoinBonus);
+
+  constexpr std::int32_t Value() const {
+    return thinCells * kThinWeight + area * kAreaWeight + joins * kJoinBonus +
+           (tied ? kTieBonus : 0) + (alongLayer ? kOrientationBonus : 0) -
+           (repeats ? kRepeatPenalty : 0) - alignedJoints * kAlignedPenalty;
+  }
+
+  // The most a placement of this area can score, with at most these thin
+  // cells and joins: every bonus, no penalty.
+  static constexpr std::int32_t Best(std::int32_t area, std::int32_t thinCells, std::int32_t joins,
+                                     bool canTie) {
+    return Score{thinCells, area, joins, canTie, true, false, 0}.Value();
+  }
+};
+
 struct Column {
   std::int32_t top = 0;           // cells 0 .. top - 1 are filled
   std::int32_t firstVisible = 0;  // cells from here up show: a side or the top is open
-  std::int32_t brickCells = 0;    // below this the 1 x 1 model has bricks, above plates
-  std::int32_t bricksEnd = 0;     // the shared courses' bricks end here, plates follow
+  std::int32_t brickCells = 0;    // below this its brick colour counts, above its plate colour
   std::array<std::int32_t, 2> colour{};  // the 1 x 1 model's brick and plate colours
-  bool own = false;               // built as the 1 x 1 model builds it
+  bool own = false;               // built on its own courses (Courses.h)
+  ColumnCourses courses;          // the shared ones, or its own
 };
 
 // The height of the part that starts at plate unit z of the column, 0 if none.
-std::int32_t PartAt(const Column& c, std::int32_t z) {
-  if (z >= c.top) return 0;
-  if (c.own) return z >= c.brickCells ? kPlatePlates : (z % 3 == 0 ? kBrickPlates : 0);
-  if (z >= c.bricksEnd || z == 0) return kPlatePlates;
-  return (z - 1) % 3 == 0 ? kBrickPlates : 0;
-}
+std::int32_t PartAt(const Column& c, std::int32_t z) { return c.courses.PartAt(z); }
 
 std::size_t OneByOne(std::int32_t height) {
   return height == kBrickPlates ? kBrick1x1 : kPlate1x1;
@@ -120,6 +217,19 @@ struct Cell {
   std::uint32_t piece = 0;  // the piece the part beneath belongs to
 };
 
+// One layer being planned: its cells (by column index), the columns where a
+// part starts, and the parts placed so far.
+struct Layer {
+  std::int32_t z = 0;
+  bool onePiece = false;      // everything below holds together
+  bool thinFarFirst = false;  // the ground's thin stretches from their far end
+  std::array<Cell, kMaxColumns> cells{};
+  std::array<std::int32_t, kMaxColumns> active{};
+  std::int32_t activeCount = 0;
+  std::array<PlacedPart, kMaxColumns> parts{};
+  std::int32_t partCount = 0;
+};
+
 // The part a column's topmost placed cell belongs to.
 struct Beneath {
   std::uint64_t part = 0;
@@ -128,23 +238,59 @@ struct Beneath {
 
 class Planner {
  public:
-  Planner(const HeightGrid& grid, const TerrainParams& params)
-      : sampling_(params.BlockStep()), n_(sampling_.count), bricks_(kBrickPlates),
-        plates_(kPlatePlates) {
-    const HeightRange range = ScanHeightRange(grid);
-    for (std::int32_t a = 0; a < n_; ++a)
-      for (std::int32_t b = 0; b < n_; ++b) {
-        const SampledColumn sample = SampleColumn(grid, params, range, sampling_,
-                                                  a + sampling_.First(), b + sampling_.First());
-        const std::int32_t H = sample.stackHeight;
-        Column& c = columns_[Index(a, b)];
-        c.top = H >= 0 ? CheckedAdd(H, 1) : 0;
-        c.brickCells = c.top / 3 * 3;
-        c.bricksEnd = c.top > 0 ? 1 + (c.top - 1) / 3 * 3 : 0;
-        c.colour = {colours_.ElementColour(sample.colour, kBrick1x1),
-                    colours_.ElementColour(sample.colour, kPlate1x1)};
-        maxTop_ = std::max(maxTop_, c.top);
+  Planner(std::int32_t n, std::int32_t first, std::uint32_t passes)
+      : n_(n), first_(first), passes_(passes), bricks_(kBrickPlates), plates_(kPlatePlates) {}
+
+  void SetColumn(std::int32_t a, std::int32_t b, const PlanColumn& column) {
+    Column& c = columns_[Index(a, b)];
+    c.top = column.top;
+    c.brickCells = OwnBricksEnd(c.top);
+    c.courses = ColumnCourses(c.top, false);
+    c.colour = {column.brickColour, column.plateColour};
+    maxTop_ = std::max(maxTop_, c.top);
+  }
+
+  PlanCounts Run(PlanSink& sink, SaveProgress* progress) {
+    FinishColumns();
+    for (std::int32_t z = 0; z < maxTop_; ++z) {
+      PrepareLayer(layers_[current_], z);
+      if (layers_[current_].activeCount > 0) {
+        if (z == 0)
+          TileGround();
+        else
+          RunPasses(layers_[current_], kTilingPasses);
+        Layer& layer = layers_[current_];
+        SortLayer(layer);
+        Check(layer, true);
+        Emit(layer, sink);
       }
+      if (progress) progress->Step(z + 1, maxTop_);
+    }
+    return {partCount_, pieces_.Pieces(), emittedLayers_};
+  }
+
+ private:
+  using PassFunction = void (Planner::*)(Layer&);
+  struct Pass {
+    std::uint32_t bit;  // a PlanPass, 0 for one that always runs
+    const char* name;
+    PassFunction run;
+  };
+
+  template <std::size_t N>
+  void RunPasses(Layer& layer, const std::array<Pass, N>& passes) {
+    for (const Pass& pass : passes) {
+      if (pass.bit != 0 && (passes_ & pass.bit) == 0) continue;
+      (this->*pass.run)(layer);
+      Check(layer, false, pass.name);
+    }
+  }
+
+  std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
+
+  // Once all columns are set: which cells of each show, which columns keep
+  // their own courses, and the order of the ground's thin cells.
+  void FinishColumns() {
     for (std::int32_t a = 0; a < n_; ++a)
       for (std::int32_t b = 0; b < n_; ++b) {
         Column& c = columns_[Index(a, b)];
@@ -157,113 +303,123 @@ class Planner {
         side(a - 1, b), side(a + 1, b), side(a, b - 1), side(a, b + 1);
         c.firstVisible = open;
         c.own = !FitsCourses(c, colours_);
+        c.courses = ColumnCourses(c.top, c.own);
         live_[liveCount_++] = Index(a, b);
       }
     OrderThinCells();
   }
 
-  PlanCounts Run(PlanSink& sink, SaveProgress* progress) {
-    for (std::int32_t z = 0; z < maxTop_; ++z) {
-      PrepareLayer(z);
-      if (activeCount_ > 0) {
-        if (z == 0) {
-          // Which thin cells take their plates first decides how many of them
-          // can reach a taller column; neither order wins everywhere, so the
-          // ground is tiled both ways and keeps the one with fewer loose plates.
-          const std::uint64_t partsBefore = partCount_;
-          const auto tileGround = [&](bool farFirst) {
-            partCount_ = partsBefore;
-            PrepareLayer(0);
-            TileLayer(0, farFirst);
-          };
-          TileLayer(0, false);
-          const std::int32_t looseNearFirst = LooseOnGround();
-          tileGround(true);
-          if (looseNearFirst <= LooseOnGround()) tileGround(false);
-          RetileGroundWindows();
-        } else {
-          TileLayer(z, false);
-        }
-        sink.BeginLayer(z);
-        for (std::int32_t k = 0; k < layerCount_; ++k) sink.Put(layer_[k]);
-        sink.EndLayer(z);
-        ++layers_;
-        // Above the ground no part starts a piece, so once the model is one
-        // piece it stays one and needs no more tracking.
-        if (pieces_.Pieces() != 1) {
-          pieces_.BeginLayer(z);
-          for (std::int32_t k = 0; k < layerCount_; ++k) pieces_.Put(layer_[k]);
-          pieces_.EndLayer(z);
-        }
-        for (std::int32_t k = 0; k < activeCount_; ++k) {
-          Cell& cell = cells_[active_[k]];
-          cell.height = 0;
-          cell.jointRight = cell.jointDown = false;
-        }
-      }
-      if (progress) progress->Step(z + 1, maxTop_);
-    }
-    return {partCount_, pieces_.Pieces(), layers_};
+  // Which thin cells take their plates first decides how many of them can
+  // reach a taller column; neither order wins everywhere, so the ground is
+  // tiled both ways and keeps the one with fewer loose plates (nearest first
+  // on a tie).
+  void TileGround() {
+    Layer& near = layers_[current_];
+    Layer& far = layers_[1 - current_];
+    far = near;
+    near.thinFarFirst = false;
+    far.thinFarFirst = true;
+    RunPasses(near, kTilingPasses);
+    RunPasses(far, kTilingPasses);
+    if (LooseOnGround(far) < LooseOnGround(near)) current_ = 1 - current_;
+    RunPasses(layers_[current_], kGroundPasses);
   }
 
- private:
-  std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
-
-  // Fills layer_ with the parts of layer z, in rows then columns.
-  void TileLayer(std::int32_t z, bool thinFarFirst) {
-    layerCount_ = 0;
-    if (z == 0) AnchorThinStretches(thinFarFirst);
-    // Cells that can join only the hidden cells beside them go before the
-    // row-order tiling, so that it cannot leave them standing alone: those
-    // with a single hidden cell to join first, before a neighbour with more
-    // choice takes it.
-    for (std::int32_t k = 0; k < activeCount_; ++k)
-      if (Lonely(active_[k]) == 1) PlaceAround(active_[k], z, false);
-    // Then seams between pieces that no later layer may tie.
-    if (z > 0 && !onePiece_)
-      for (std::int32_t k = 0; k < activeCount_; ++k) {
-        const std::int32_t i = active_[k];
-        if (i % n_ + 1 < n_ && LastChance(i, i + 1, z)) PlaceAcross(i, i + 1, z);
-        if (i + n_ < n_ * n_ && LastChance(i, i + n_, z)) PlaceAcross(i, i + n_, z);
-      }
-    // Then the other lonely cells and the cells beside another piece (for a
-    // part that ties the two), every other course from the far end, so that
-    // two of them that want the same hidden cell take turns.
-    const bool fromEnd = z / 3 % 2 == 1;
-    for (std::int32_t k = 0; k < activeCount_; ++k) {
-      const std::int32_t i = active_[fromEnd ? activeCount_ - 1 - k : k];
-      if (Lonely(i) > 0)
-        PlaceAround(i, z, false);
-      else if (Seam(i))
-        PlaceAround(i, z, true);
+  // Hands the layer on and makes it the layer below for the next one.
+  void Emit(Layer& layer, PlanSink& sink) {
+    sink.BeginLayer(layer.z);
+    for (std::int32_t k = 0; k < layer.partCount; ++k) sink.Put(layer.parts[k]);
+    sink.EndLayer(layer.z);
+    ++emittedLayers_;
+    partCount_ += static_cast<std::uint64_t>(layer.partCount);
+    // Above the ground no part starts a piece, so once the model is one
+    // piece it stays one and needs no more tracking.
+    if (pieces_.Pieces() != 1) {
+      pieces_.BeginLayer(layer.z);
+      for (std::int32_t k = 0; k < layer.partCount; ++k) pieces_.Put(layer.parts[k]);
+      pieces_.EndLayer(layer.z);
     }
-    const bool inOrder = layerCount_ == 0;
-    for (std::int32_t k = 0; k < activeCount_; ++k)
-      if (!cells_[active_[k]].covered) Place(active_[k], z);
-    if (!inOrder)
-      SortLayer();
-  }
-
-  // Greedy tiling leaves more loose plates than need be where the shore is
-  // ragged; windows of the ground, at every position, are tiled anew, exactly
-  // as far as a fixed search allows, wherever that leaves fewer loose plates,
-  // then fewer plates.
-  void RetileGroundWindows() {
-    const std::int32_t side = std::min(WindowTiling::kSide, n_);
-    for (std::int32_t a0 = 0; a0 + side <= n_; ++a0)
-      for (std::int32_t b0 = 0; b0 + side <= n_; ++b0) RetileWindow(a0, b0, side);
-    SortLayer();
+    for (std::int32_t k = 0; k < layer.partCount; ++k) {
+      const PlacedPart& p = layer.parts[k];
+      ++nextId_;
+      const std::int32_t a = p.r - first_, b = p.s - first_;
+      for (std::int32_t x = a; x < a + p.rows; ++x)
+        for (std::int32_t y = b; y < b + p.columns; ++y)
+          beneath_[Index(x, y)] = {nextId_, a, b, p.rows, p.columns};
+    }
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      Cell& cell = layer.cells[layer.active[k]];
+      cell.height = 0;
+      cell.jointRight = cell.jointDown = false;
+    }
   }
 
   // A layer's parts go out in rows, then columns of their first cell.
-  void SortLayer() {
-    std::sort(layer_.begin(), layer_.begin() + layerCount_,
-              [](const PlacedPart& x, const PlacedPart& y) {
-                return x.r != y.r ? x.r < y.r : x.s < y.s;
-              });
+  static void SortLayer(Layer& layer) {
+    const auto before = [](const PlacedPart& x, const PlacedPart& y) {
+      return x.r != y.r ? x.r < y.r : x.s < y.s;
+    };
+    const auto end = layer.parts.begin() + layer.partCount;
+    if (!std::is_sorted(layer.parts.begin(), end, before)) std::sort(layer.parts.begin(), end, before);
   }
 
-  void RetileWindow(std::int32_t a0, std::int32_t b0, std::int32_t side) {
+  // Pass 1, ground only.
+  void AnchorThinStretches(Layer& layer) {
+    if (layer.z != 0) return;
+    for (std::int32_t k = 0; k < thinCount_; ++k) {
+      const std::int32_t i = thinOrder_[layer.thinFarFirst ? thinCount_ - 1 - k : k];
+      if (!layer.cells[i].covered && !layer.cells[i].own) AnchorPlate(layer, i);
+    }
+  }
+
+  // Pass 2.
+  void PlaceOneWayOut(Layer& layer) {
+    for (std::int32_t k = 0; k < layer.activeCount; ++k)
+      if (Lonely(layer, layer.active[k]) == 1) PlaceAround(layer, layer.active[k], false);
+  }
+
+  // Pass 3.
+  void TieLastChanceSeams(Layer& layer) {
+    if (layer.z == 0 || layer.onePiece) return;
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
+      if (i % n_ + 1 < n_ && LastChance(layer, i, i + 1)) PlaceAcross(layer, i, i + 1);
+      if (i + n_ < n_ * n_ && LastChance(layer, i, i + n_)) PlaceAcross(layer, i, i + n_);
+    }
+  }
+
+  // Pass 4.
+  void PlaceLonelyAndSeams(Layer& layer) {
+    const bool fromEnd = CourseNumber(layer.z) % 2 == 1;
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[fromEnd ? layer.activeCount - 1 - k : k];
+      if (Lonely(layer, i) > 0)
+        PlaceAround(layer, i, false);
+      else if (Seam(layer, i))
+        PlaceAround(layer, i, true);
+    }
+  }
+
+  // Pass 5.
+  void PlaceInRowOrder(Layer& layer) {
+    for (std::int32_t k = 0; k < layer.activeCount; ++k)
+      if (!layer.cells[layer.active[k]].covered) Place(layer, layer.active[k]);
+  }
+
+  // Pass 6, ground only. Greedy tiling leaves more loose plates than need be
+  // where the shore is ragged; windows of the ground, at every position, are
+  // tiled anew, exactly as far as a fixed search allows.
+  void RetileGroundWindows(Layer& layer) {
+    const std::int32_t side = std::min(WindowTiling::kSide, n_);
+    for (std::int32_t a0 = 0; a0 + side <= n_; ++a0)
+      for (std::int32_t b0 = 0; b0 + side <= n_; ++b0) RetileWindow(layer, a0, b0, side);
+  }
+
+  // Steps of the exact search per window: enough for the ragged shores seen,
+  // and a bound on the time whatever a window holds.
+  static constexpr std::int64_t kWindowSteps = 20000;
+
+  void RetileWindow(Layer& layer, std::int32_t a0, std::int32_t b0, std::int32_t side) {
     const auto bit = [&](std::int32_t a, std::int32_t b) {
       return std::uint64_t{1} << ((a - a0) * WindowTiling::kSide + (b - b0));
     };
@@ -276,9 +432,9 @@ class Planner {
     // The plates wholly inside the window.
     std::uint64_t cells = 0;
     std::int32_t loose = 0, count = 0;
-    for (std::int32_t k = 0; k < layerCount_; ++k) {
-      const PlacedPart& p = layer_[k];
-      const std::int32_t a = p.r - sampling_.First(), b = p.s - sampling_.First();
+    for (std::int32_t k = 0; k < layer.partCount; ++k) {
+      const PlacedPart& p = layer.parts[k];
+      const std::int32_t a = p.r - first_, b = p.s - first_;
       inWindow_[k] = kPartKinds[p.kind].height == kPlatePlates && a >= a0 && b >= b0 &&
                      a + p.rows <= a0 + side && b + p.columns <= b0 + side;
       if (!inWindow_[k]) continue;
@@ -290,7 +446,7 @@ class Planner {
     const auto cover = [&](bool covered) {
       for (std::int32_t a = a0; a < a0 + side; ++a)
         for (std::int32_t b = b0; b < b0 + side; ++b)
-          if (cells & bit(a, b)) cells_[Index(a, b)].covered = covered;
+          if (cells & bit(a, b)) layer.cells[Index(a, b)].covered = covered;
     };
     cover(false);
     window_.Clear();
@@ -304,7 +460,7 @@ class Planner {
             if (a + shape.rows > a0 + side || b + shape.columns > b0 + side) continue;
             if ((TallIn(a, b, shape) > 0) != held) continue;
             const std::uint64_t m = mask(a, b, shape.rows, shape.columns);
-            if ((m & cells) != m || FitColour(a, b, shape, kPlatePlates) == kConflict) continue;
+            if ((m & cells) != m || FitColour(layer, a, b, shape, kPlatePlates) == kConflict) continue;
             window_.Add({m, !held, static_cast<std::int32_t>(k)});
           }
       }
@@ -313,58 +469,59 @@ class Planner {
       return;
     }
     std::int32_t kept = 0;
-    for (std::int32_t k = 0; k < layerCount_; ++k)
-      if (!inWindow_[k]) layer_[kept++] = layer_[k];
-    layerCount_ = kept;
-    partCount_ -= static_cast<std::uint64_t>(count);
+    for (std::int32_t k = 0; k < layer.partCount; ++k)
+      if (!inWindow_[k]) layer.parts[kept++] = layer.parts[k];
+    layer.partCount = kept;
     for (std::int32_t k = 0; k < window_.ChosenCount(); ++k) {
       const WindowTiling::Placement& p = window_.Chosen()[k];
-      const std::int32_t first = std::countr_zero(p.mask);
-      const std::int32_t a = a0 + first / WindowTiling::kSide, b = b0 + first % WindowTiling::kSide;
+      const std::int32_t firstCell = std::countr_zero(p.mask);
+      const std::int32_t a = a0 + firstCell / WindowTiling::kSide, b = b0 + firstCell % WindowTiling::kSide;
       const Shape& shape = plates_.shapes[static_cast<std::size_t>(p.id)];
-      Commit({a, b, shape, FitColour(a, b, shape, kPlatePlates), 0}, 0);
+      Commit(layer, {a, b, shape, FitColour(layer, a, b, shape, kPlatePlates), 0});
     }
   }
 
   // A ground plate with no taller column over it: nothing will hold it.
   bool Loose(const PlacedPart& p) const {
-    return TallIn(p.r - sampling_.First(), p.s - sampling_.First(), Shape{p.kind, p.rows, p.columns}) == 0;
+    return TallIn(p.r - first_, p.s - first_, Shape{p.kind, p.rows, p.columns}) == 0;
   }
 
-  std::int32_t LooseOnGround() const {
-    return static_cast<std::int32_t>(
-        std::count_if(layer_.begin(), layer_.begin() + layerCount_, [&](const PlacedPart& p) { return Loose(p); }));
+  std::int32_t LooseOnGround(const Layer& layer) const {
+    return static_cast<std::int32_t>(std::count_if(
+        layer.parts.begin(), layer.parts.begin() + layer.partCount, [&](const PlacedPart& p) { return Loose(p); }));
   }
 
   // Lists the columns where a part starts at z and fills in their cells. Only
   // the ground layer and the brick courses look at every rising column; the
-  // two layers above a course hold only tops, listed while the course is.
-  void PrepareLayer(std::int32_t z) {
-    activeCount_ = 0;
-    if (z == 0 || z % 3 == 1) {
+  // layers above a course start hold only tops, listed while the course is.
+  void PrepareLayer(Layer& layer, std::int32_t z) {
+    layer.z = z;
+    layer.partCount = 0;
+    layer.activeCount = 0;
+    if (z == 0 || CourseStartsAt(z)) {
       std::int32_t kept = 0;
-      upcomingCount_ = {0, 0};
+      upcomingCount_.fill(0);
       for (std::int32_t k = 0; k < liveCount_; ++k) {
         const std::int32_t i = live_[k];
         const Column& c = columns_[i];
         if (c.top <= z) continue;
         live_[kept++] = i;
-        if (PartAt(c, z) != 0) active_[activeCount_++] = i;
+        if (PartAt(c, z) != 0) layer.active[layer.activeCount++] = i;
         if (z == 0) continue;
-        for (std::int32_t d = 0; d < 2; ++d)
-          if (PartAt(c, z + 1 + d) != 0) upcoming_[d][upcomingCount_[d]++] = i;
+        for (std::size_t d = 0; d < upcoming_.size(); ++d)
+          if (PartAt(c, z + 1 + static_cast<std::int32_t>(d)) != 0) upcoming_[d][upcomingCount_[d]++] = i;
       }
       liveCount_ = kept;
     } else {
-      const std::int32_t d = (z - 1) % 3 - 1;
-      std::copy_n(upcoming_[d].begin(), upcomingCount_[d], active_.begin());
-      activeCount_ = upcomingCount_[d];
+      const std::size_t d = static_cast<std::size_t>(AboveCourseStart(z) - 1);
+      std::copy_n(upcoming_[d].begin(), upcomingCount_[d], layer.active.begin());
+      layer.activeCount = upcomingCount_[d];
     }
-    onePiece_ = z > 0 && pieces_.Pieces() == 1;
-    for (std::int32_t k = 0; k < activeCount_; ++k) {
-      const std::int32_t i = active_[k];
+    layer.onePiece = z > 0 && pieces_.Pieces() == 1;
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
       const Column& c = columns_[i];
-      Cell& cell = cells_[i];
+      Cell& cell = layer.cells[i];
       cell.height = PartAt(c, z);
       cell.covered = false;
       cell.own = c.own;
@@ -374,29 +531,17 @@ class Planner {
       if (z == 0)
         cell.piece = c.top > kBrickPlates;
       else
-        cell.piece = onePiece_ ? 0 : pieces_.PieceUnder(i / n_ + sampling_.First(), i % n_ + sampling_.First());
+        cell.piece = layer.onePiece ? 0 : pieces_.PieceUnder(i / n_ + first_, i % n_ + first_);
     }
     if (z == 0) return;
-    for (std::int32_t k = 0; k < activeCount_; ++k) {
-      const std::int32_t i = active_[k];
-      Cell& cell = cells_[i];
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
+      Cell& cell = layer.cells[i];
       const auto joint = [&](std::int32_t j) {
-        return cells_[j].height != 0 && beneath_[j].part != beneath_[i].part;
+        return layer.cells[j].height != 0 && beneath_[j].part != beneath_[i].part;
       };
       cell.jointRight = i % n_ + 1 < n_ && joint(i + 1);
       cell.jointDown = i + n_ < n_ * n_ && joint(i + n_);
-    }
-  }
-
-  // A stretch one plate thick (a shallow sea, a low shore) has nothing on it:
-  // its plates hold only where they reach under a column that rises above
-  // them. Its cells go first, nearest such a column first (or farthest),
-  // each with the plate that covers the most of the stretch while reaching
-  // one. Cells farther than any plate reaches are left to the tiling.
-  void AnchorThinStretches(bool farFirst) {
-    for (std::int32_t k = 0; k < thinCount_; ++k) {
-      const std::int32_t i = thinOrder_[farFirst ? thinCount_ - 1 - k : k];
-      if (!cells_[i].covered && !cells_[i].own) AnchorPlate(i);
     }
   }
 
@@ -443,9 +588,16 @@ class Planner {
            tallBefore_[a * w + b];
   }
 
+  struct Choice {
+    std::int32_t a = 0, b = 0;
+    Shape shape{};
+    std::int32_t colour = kConflict;
+    std::int32_t value = INT32_MIN;
+  };
+
   // The plate over the thin cell that reaches a taller column and covers the
   // most thin cells.
-  void AnchorPlate(std::int32_t i) {
+  void AnchorPlate(Layer& layer, std::int32_t i) {
     const std::int32_t a = i / n_, b = i % n_;
     const bool alongRows = AlongRows(kPlatePlates, 0);
     Choice best;
@@ -453,20 +605,24 @@ class Planner {
       const Shape& shape = plates_.shapes[k];
       const std::int32_t area = shape.rows * shape.columns;
       if (area < 2) continue;
-      if ((area - 1) * kThinWeight + area * kAreaWeight + kOrientationBonus < best.score) break;
+      // At least one cell is taller: it holds the plate.
+      if (Score::Best(area, area - 1, 0, false) < best.value) break;
       for (std::int32_t fa = a - shape.rows + 1; fa <= a; ++fa)
         for (std::int32_t fb = b - shape.columns + 1; fb <= b; ++fb) {
           if (fa < 0 || fb < 0 || fa + shape.rows > n_ || fb + shape.columns > n_) continue;
           const std::int32_t tall = TallIn(fa, fb, shape);
           if (tall == 0) continue;
-          const std::int32_t score =
-              (area - tall) * kThinWeight + area * kAreaWeight + Bonus(fa, fb, shape, 0, alongRows);
-          if (score <= best.score) continue;
-          const std::int32_t colour = FitColour(fa, fb, shape, kPlatePlates);
-          if (colour != kConflict) best = {fa, fb, shape, colour, score};
+          Score score;
+          score.thinCells = area - tall;
+          score.area = area;
+          Bond(layer, score, fa, fb, shape, alongRows);
+          const std::int32_t value = score.Value();
+          if (value <= best.value) continue;
+          const std::int32_t colour = FitColour(layer, fa, fb, shape, kPlatePlates);
+          if (colour != kConflict) best = {fa, fb, shape, colour, value};
         }
     }
-    if (best.colour != kConflict) Commit(best, 0);
+    if (best.colour != kConflict) Commit(layer, best);
   }
 
   // The colour a part of this kind over these cells takes, or kConflict.
@@ -477,14 +633,14 @@ class Planner {
 
   // For a visible cell that shares its colour with no neighbour in the layer,
   // how many hidden cells beside it it could join; 0 for any other cell.
-  std::int32_t Lonely(std::int32_t i) const {
-    const Cell& cell = cells_[i];
+  std::int32_t Lonely(const Layer& layer, std::int32_t i) const {
+    const Cell& cell = layer.cells[i];
     if (cell.height == 0 || cell.own || cell.covered || cell.colour == kHidden) return 0;
     const std::int32_t a = i / n_, b = i % n_;
     std::int32_t hiddenBeside = 0;
     const auto look = [&](std::int32_t na, std::int32_t nb) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return true;
-      const Cell& other = cells_[Index(na, nb)];
+      const Cell& other = layer.cells[Index(na, nb)];
       if (other.height != cell.height || other.own || other.covered) return true;
       if (other.colour == cell.colour) return false;
       if (other.colour == kHidden) ++hiddenBeside;
@@ -495,13 +651,13 @@ class Planner {
   }
 
   // A cell beside a cell of the layer that stands on another piece.
-  bool Seam(std::int32_t i) const {
-    const Cell& cell = cells_[i];
-    if (onePiece_ || cell.height == 0 || cell.own || cell.covered) return false;
+  bool Seam(const Layer& layer, std::int32_t i) const {
+    const Cell& cell = layer.cells[i];
+    if (layer.onePiece || cell.height == 0 || cell.own || cell.covered) return false;
     const std::int32_t a = i / n_, b = i % n_;
     const auto differs = [&](std::int32_t na, std::int32_t nb) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) return false;
-      const Cell& other = cells_[Index(na, nb)];
+      const Cell& other = layer.cells[Index(na, nb)];
       return other.height == cell.height && !other.own && !other.covered &&
              other.piece != cell.piece;
     };
@@ -510,78 +666,75 @@ class Planner {
 
   // Places the best part that has the cell at one of its corners and more
   // than it; when it must join, only a part that ties two pieces together.
-  void PlaceAround(std::int32_t i, std::int32_t z, bool mustJoin) {
-    const Cell& cell = cells_[i];
+  void PlaceAround(Layer& layer, std::int32_t i, bool mustJoin) {
+    const Cell& cell = layer.cells[i];
     const std::int32_t a = i / n_, b = i % n_;
     const ShapeList& list = cell.height == kBrickPlates ? bricks_ : plates_;
-    const bool alongRows = AlongRows(cell.height, z);
+    const bool alongRows = AlongRows(cell.height, layer.z);
     Choice best;
     for (std::size_t k = 0; k < list.count; ++k) {
       const Shape& shape = list.shapes[k];
       if (shape.rows * shape.columns < 2) continue;
       for (const std::int32_t fa : {a, a - shape.rows + 1})
         for (const std::int32_t fb : {b, b - shape.columns + 1})
-          Consider(best, fa, fb, shape, cell.height, z, alongRows, mustJoin);
+          Consider(layer, best, fa, fb, shape, cell.height, alongRows, mustJoin);
     }
-    if (best.colour != kConflict) Commit(best, z);
+    if (best.colour != kConflict) Commit(layer, best);
   }
 
   // Two cells side by side on different pieces where one of the columns
   // shows its side from the next layer up, so that a part there may have to
   // keep two colours and no later layer may tie them.
-  bool LastChance(std::int32_t i, std::int32_t j, std::int32_t z) const {
-    const Cell &p = cells_[i], &q = cells_[j];
+  bool LastChance(const Layer& layer, std::int32_t i, std::int32_t j) const {
+    const Cell &p = layer.cells[i], &q = layer.cells[j];
     if (p.height == 0 || p.height != q.height || p.covered || q.covered || p.own || q.own ||
         p.piece == q.piece)
       return false;
-    return std::min(columns_[i].firstVisible, columns_[j].firstVisible) < z + p.height + kBrickPlates;
+    return std::min(columns_[i].firstVisible, columns_[j].firstVisible) <
+           layer.z + p.height + kBrickPlates;
   }
 
   // Places the best part over both cells that fits, if any.
-  void PlaceAcross(std::int32_t i, std::int32_t j, std::int32_t z) {
-    const Cell& cell = cells_[i];
+  void PlaceAcross(Layer& layer, std::int32_t i, std::int32_t j) {
+    const Cell& cell = layer.cells[i];
     const std::int32_t a = i / n_, b = i % n_, ja = j / n_, jb = j % n_;
     const ShapeList& list = cell.height == kBrickPlates ? bricks_ : plates_;
-    const bool alongRows = AlongRows(cell.height, z);
+    const bool alongRows = AlongRows(cell.height, layer.z);
     Choice best;
     for (std::size_t k = 0; k < list.count; ++k) {
       const Shape& shape = list.shapes[k];
       for (std::int32_t fa = ja - shape.rows + 1; fa <= a; ++fa)
         for (std::int32_t fb = jb - shape.columns + 1; fb <= b; ++fb)
-          Consider(best, fa, fb, shape, cell.height, z, alongRows, true);
+          Consider(layer, best, fa, fb, shape, cell.height, alongRows, true);
     }
-    if (best.colour != kConflict) Commit(best, z);
+    if (best.colour != kConflict) Commit(layer, best);
   }
 
-  struct Choice {
-    std::int32_t a = 0, b = 0;
-    Shape shape{};
-    std::int32_t colour = kConflict;
-    std::int32_t score = INT32_MIN;
-  };
-
+  // Plates alternate their long side from plate to plate, bricks from course
+  // to course.
   static bool AlongRows(std::int32_t height, std::int32_t z) {
-    return (height == kBrickPlates ? z / 3 : z) % 2 == 0;
+    return (height == kBrickPlates ? CourseNumber(z) : z) % 2 == 0;
   }
 
-  void Consider(Choice& best, std::int32_t a, std::int32_t b, const Shape& shape,
-                std::int32_t height, std::int32_t z, bool alongRows, bool mustJoin = false) const {
+  void Consider(const Layer& layer, Choice& best, std::int32_t a, std::int32_t b, const Shape& shape,
+                std::int32_t height, bool alongRows, bool mustJoin = false) const {
     if (a < 0 || b < 0 || a + shape.rows > n_ || b + shape.columns > n_) return;
-    const std::int32_t colour = FitColour(a, b, shape, height);
+    const std::int32_t colour = FitColour(layer, a, b, shape, height);
     if (colour == kConflict) return;
-    const std::int32_t joins = Joins(a, b, shape);
-    if (mustJoin && joins == 0) return;
-    std::int32_t score = shape.rows * shape.columns * kAreaWeight +
-                         Bonus(a, b, shape, z, alongRows) + joins * kJoinBonus;
+    Score score;
+    score.area = shape.rows * shape.columns;
+    score.joins = Joins(layer, a, b, shape);
+    if (mustJoin && score.joins == 0) return;
+    Bond(layer, score, a, b, shape, alongRows);
     // Joints that line up can only lower the score: counted for contenders.
-    if (score <= best.score) return;
-    if (z > 0) score -= AlignedJoints(a, b, shape) * kAlignedPenalty;
-    if (score > best.score) best = {a, b, shape, colour, score};
+    if (score.Value() <= best.value) return;
+    if (layer.z > 0) score.alignedJoints = AlignedJoints(layer, a, b, shape);
+    if (score.Value() > best.value) best = {a, b, shape, colour, score.Value()};
   }
 
   // Places the best part whose first cell is the cell, the first uncovered one in row order.
-  void Place(std::int32_t i, std::int32_t z) {
-    const Cell& anchor = cells_[i];
+  void Place(Layer& layer, std::int32_t i) {
+    const Cell& anchor = layer.cells[i];
     const std::int32_t a = i / n_, b = i % n_;
     Choice best{a, b, Shape{OneByOne(anchor.height), 1, 1}};
     if (anchor.own) {
@@ -590,40 +743,35 @@ class Planner {
         best.colour = columns_[i].colour[anchor.height == kBrickPlates ? 0 : 1];
     } else {
       const ShapeList& list = anchor.height == kBrickPlates ? bricks_ : plates_;
-      const bool alongRows = AlongRows(anchor.height, z);
+      const bool alongRows = AlongRows(anchor.height, layer.z);
       // Once the model is one piece no part earns a join bonus.
-      const std::int32_t maxBonus = kTieBonus + kOrientationBonus + (onePiece_ ? 0 : kMaxJoins * kJoinBonus);
+      const std::int32_t joins = layer.onePiece ? 0 : Score::kMaxJoins;
       for (std::size_t k = 0; k < list.count; ++k) {
         const Shape& shape = list.shapes[k];
-        if (shape.rows * shape.columns * kAreaWeight + maxBonus < best.score) break;
-        Consider(best, a, b, shape, anchor.height, z, alongRows);
+        if (Score::Best(shape.rows * shape.columns, 0, joins, true) < best.value) break;
+        Consider(layer, best, a, b, shape, anchor.height, alongRows);
       }
     }
-    Commit(best, z);
+    Commit(layer, best);
   }
 
-  void Commit(const Choice& choice, std::int32_t z) {
+  void Commit(Layer& layer, const Choice& choice) {
     const Shape& shape = choice.shape;
-    layer_[layerCount_++] = {shape.kind,    choice.a + sampling_.First(), choice.b + sampling_.First(),
-                             shape.rows,    shape.columns,                z,
-                             choice.colour};
-    ++partCount_;
-    ++nextId_;
+    layer.parts[layer.partCount++] = {shape.kind,    choice.a + first_, choice.b + first_,
+                                      shape.rows,    shape.columns,     layer.z,
+                                      choice.colour};
     for (std::int32_t x = 0; x < shape.rows; ++x)
-      for (std::int32_t y = 0; y < shape.columns; ++y) {
-        const std::int32_t j = Index(choice.a + x, choice.b + y);
-        cells_[j].covered = true;
-        beneath_[j] = {nextId_, choice.a, choice.b, shape.rows, shape.columns};
-      }
+      for (std::int32_t y = 0; y < shape.columns; ++y)
+        layer.cells[Index(choice.a + x, choice.b + y)].covered = true;
   }
 
   // The colour of a part of this shape at (a, b) if it fits the layer's cells.
-  std::int32_t FitColour(std::int32_t a, std::int32_t b, const Shape& shape,
+  std::int32_t FitColour(const Layer& layer, std::int32_t a, std::int32_t b, const Shape& shape,
                          std::int32_t height) const {
     std::int32_t demanded = kHidden;
     for (std::int32_t x = 0; x < shape.rows; ++x)
       for (std::int32_t y = 0; y < shape.columns; ++y) {
-        const Cell& cell = cells_[Index(a + x, b + y)];
+        const Cell& cell = layer.cells[Index(a + x, b + y)];
         if (cell.height != height || cell.own || cell.covered) return kConflict;
         if (cell.colour == kHidden) continue;
         if (demanded == kHidden)
@@ -634,109 +782,171 @@ class Planner {
     return PartColour(shape.kind, demanded);
   }
 
-  static constexpr std::int64_t kWindowSteps = 20000;
-  static constexpr std::int32_t kAreaWeight = 16;
-  static constexpr std::int32_t kThinWeight = 64 * kAreaWeight;
-  static constexpr std::int32_t kTieBonus = 8;
-  static constexpr std::int32_t kOrientationBonus = 1;
-  static constexpr std::int32_t kJoinBonus = 4 * kAreaWeight;
-  static constexpr std::int32_t kMaxJoins = 4;
-  static constexpr std::int32_t kRepeatPenalty = 1000;
-  static constexpr std::int32_t kAlignedPenalty = kAreaWeight;
-
   // How many pieces a part of this shape ties together beyond the first.
-  std::int32_t Joins(std::int32_t a, std::int32_t b, const Shape& shape) const {
-    if (onePiece_) return 0;
-    std::array<std::uint32_t, kMaxJoins + 1> seen{};
+  std::int32_t Joins(const Layer& layer, std::int32_t a, std::int32_t b, const Shape& shape) const {
+    if (layer.onePiece) return 0;
+    std::array<std::uint32_t, Score::kMaxJoins + 1> seen{};
     std::int32_t count = 0;
     for (std::int32_t x = 0; x < shape.rows; ++x)
       for (std::int32_t y = 0; y < shape.columns; ++y) {
-        const std::uint32_t piece = cells_[Index(a + x, b + y)].piece;
+        const std::uint32_t piece = layer.cells[Index(a + x, b + y)].piece;
         if (std::find(seen.begin(), seen.begin() + count, piece) != seen.begin() + count) continue;
         seen[count++] = piece;
-        if (count > kMaxJoins) return kMaxJoins;
+        if (count > Score::kMaxJoins) return Score::kMaxJoins;
       }
     return count - 1;
   }
 
-  // What a shape adds to the bond: ties between parts below, the layer's
-  // orientation, and a penalty for repeating the part below exactly.
-  std::int32_t Bonus(std::int32_t a, std::int32_t b, const Shape& shape, std::int32_t z,
-                     bool alongRows) const {
-    std::int32_t bonus = 0;
-    if (shape.rows != shape.columns && (shape.rows > shape.columns) == alongRows)
-      bonus += kOrientationBonus;
-    if (z == 0) return bonus;
+  // What a shape adds to the bond: the layer's orientation, ties between
+  // parts below, or else whether it repeats the part below exactly.
+  void Bond(const Layer& layer, Score& score, std::int32_t a, std::int32_t b, const Shape& shape,
+            bool alongRows) const {
+    score.alongLayer = shape.rows != shape.columns && (shape.rows > shape.columns) == alongRows;
+    if (layer.z == 0) return;
     // Tied: a joint of the layer below runs inside the part.
     bool tied = false;
     for (std::int32_t x = a; x < a + shape.rows && !tied; ++x)
       for (std::int32_t y = b; y < b + shape.columns && !tied; ++y) {
-        const Cell& cell = cells_[Index(x, y)];
+        const Cell& cell = layer.cells[Index(x, y)];
         tied = (cell.jointRight && y + 1 < b + shape.columns) ||
                (cell.jointDown && x + 1 < a + shape.rows);
       }
-    if (tied) return bonus + kTieBonus;
-    const Beneath& first = beneath_[Index(a, b)];
-    if (first.r == a && first.s == b && first.rows == shape.rows && first.columns == shape.columns)
-      bonus -= kRepeatPenalty;
-    return bonus;
+    score.tied = tied;
+    if (tied) return;
+    const Beneath& below = beneath_[Index(a, b)];
+    score.repeats = below.r == a && below.s == b && below.rows == shape.rows && below.columns == shape.columns;
   }
 
   // How many cells along the part's edge sit where a joint of the layer
   // below runs too: joints that line up from layer to layer leave the wall
   // unbonded there.
-  std::int32_t AlignedJoints(std::int32_t a, std::int32_t b, const Shape& shape) const {
+  std::int32_t AlignedJoints(const Layer& layer, std::int32_t a, std::int32_t b, const Shape& shape) const {
     std::int32_t aligned = 0;
     // Only beside cells still open: where this layer's part is already
     // placed there is no choice left to make.
     const std::int32_t a1 = a + shape.rows - 1, b1 = b + shape.columns - 1;
-    const auto open = [&](std::int32_t x, std::int32_t y) { return !cells_[Index(x, y)].covered; };
+    const auto& cells = layer.cells;
+    const auto open = [&](std::int32_t x, std::int32_t y) { return !cells[Index(x, y)].covered; };
     for (std::int32_t x = a; x <= a1; ++x) {
-      if (b > 0 && cells_[Index(x, b - 1)].jointRight && open(x, b - 1)) ++aligned;
-      if (cells_[Index(x, b1)].jointRight && open(x, b1 + 1)) ++aligned;
+      if (b > 0 && cells[Index(x, b - 1)].jointRight && open(x, b - 1)) ++aligned;
+      if (cells[Index(x, b1)].jointRight && open(x, b1 + 1)) ++aligned;
     }
     for (std::int32_t y = b; y <= b1; ++y) {
-      if (a > 0 && cells_[Index(a - 1, y)].jointDown && open(a - 1, y)) ++aligned;
-      if (cells_[Index(a1, y)].jointDown && open(a1 + 1, y)) ++aligned;
+      if (a > 0 && cells[Index(a - 1, y)].jointDown && open(a - 1, y)) ++aligned;
+      if (cells[Index(a1, y)].jointDown && open(a1 + 1, y)) ++aligned;
     }
     return aligned;
   }
 
-  BlockSampling sampling_;
+  // The passes of every layer, in the order they run (see the file's header).
+  static constexpr std::array kTilingPasses = {
+      Pass{static_cast<std::uint32_t>(PlanPass::AnchorThinStretches), "anchor thin stretches",
+           &Planner::AnchorThinStretches},
+      Pass{static_cast<std::uint32_t>(PlanPass::OneWayOut), "one way out", &Planner::PlaceOneWayOut},
+      Pass{static_cast<std::uint32_t>(PlanPass::LastChanceSeams), "last-chance seams",
+           &Planner::TieLastChanceSeams},
+      Pass{static_cast<std::uint32_t>(PlanPass::LonelyAndSeams), "lonely cells and seams",
+           &Planner::PlaceLonelyAndSeams},
+      Pass{0, "row order", &Planner::PlaceInRowOrder},
+  };
+  // Then, on the ground only, once the better of its two tilings is kept.
+  static constexpr std::array kGroundPasses = {
+      Pass{static_cast<std::uint32_t>(PlanPass::RetileGroundWindows), "retile ground windows",
+           &Planner::RetileGroundWindows},
+  };
+
+#ifdef TERRABRICK_CHECK_INVARIANTS
+  // Each part inside the grid and on cells of its height, no cell covered
+  // twice, each part in a colour it is made in and in the colour its visible
+  // cells show; once the layer is tiled, every cell covered.
+  void Check(const Layer& layer, bool tiled, const char* pass = "sort") {
+    const auto fail = [&](const std::string& what) {
+      throw std::logic_error("build planner, layer " + std::to_string(layer.z) + ", after " + pass +
+                             ": " + what);
+    };
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) coverCount_[layer.active[k]] = 0;
+    for (std::int32_t k = 0; k < layer.partCount; ++k) {
+      const PlacedPart& p = layer.parts[k];
+      const std::int32_t a = p.r - first_, b = p.s - first_;
+      if (a < 0 || b < 0 || a + p.rows > n_ || b + p.columns > n_) fail("a part outside the grid");
+      if (!colours_.MadeIn(p.kind, p.colour)) fail("a part in a colour it is not made in");
+      for (std::int32_t x = a; x < a + p.rows; ++x)
+        for (std::int32_t y = b; y < b + p.columns; ++y) {
+          const Cell& cell = layer.cells[Index(x, y)];
+          if (cell.height != kPartKinds[p.kind].height) fail("a part over cells of another height");
+          if (cell.colour != kHidden && !cell.own && cell.colour != p.colour)
+            fail("a part in another colour than its visible cells");
+          if (++coverCount_[Index(x, y)] > 1) fail("a cell covered twice");
+        }
+    }
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
+      if ((coverCount_[i] == 1) != layer.cells[i].covered) fail("a cell marked other than its parts cover it");
+      if (tiled && coverCount_[i] != 1) fail("a cell left open");
+    }
+  }
+  std::array<std::int32_t, kMaxColumns> coverCount_{};
+#else
+  void Check(const Layer&, bool, const char* = nullptr) {}
+#endif
+
   std::int32_t n_;
+  std::int32_t first_;  // the row and column position of index 0
+  std::uint32_t passes_;
   ShapeList bricks_, plates_;
   PlanColours colours_;
   PlanSummary pieces_;  // which piece each column's topmost part belongs to
   std::int32_t maxTop_ = 0;
   std::uint64_t partCount_ = 0;
   std::uint64_t nextId_ = 0;  // names parts for the bond checks; never reused
-  std::uint64_t layers_ = 0;
-  bool onePiece_ = false;  // everything placed so far holds together
+  std::uint64_t emittedLayers_ = 0;
   std::array<Column, kMaxColumns> columns_{};
-  std::array<Cell, kMaxColumns> cells_{};
+  std::array<Layer, 2> layers_{};  // the layer being planned; the ground's other tiling
+  std::size_t current_ = 0;        // which of them is the layer being planned
   std::array<Beneath, kMaxColumns> beneath_{};
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first
   std::int32_t thinCount_ = 0;
   std::array<std::int32_t, kMaxColumns> live_{};  // columns still rising, in row order
-  std::array<std::int32_t, kMaxColumns> active_{};  // where a part starts in this layer
-  std::int32_t activeCount_ = 0;
-  std::array<std::array<std::int32_t, kMaxColumns>, 2> upcoming_{};  // the two layers above a course
-  std::array<std::int32_t, 2> upcomingCount_{};
-  std::array<PlacedPart, kMaxColumns> layer_{};   // the layer's parts, sorted before they go out
+  std::int32_t liveCount_ = 0;
+  // The layers above a course start, listed while the course is.
+  std::array<std::array<std::int32_t, kMaxColumns>, kBrickPlates - 1> upcoming_{};
+  std::array<std::int32_t, kBrickPlates - 1> upcomingCount_{};
   std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
   WindowTiling window_;
-  std::int32_t layerCount_ = 0;
-  std::int32_t liveCount_ = 0;
 };
 
 }  // namespace
 
 PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
                           SaveProgress* progress) {
-  const auto planner = std::make_unique<Planner>(grid, params);
+  const BlockSampling sampling(params.BlockStep());
+  const auto planner = std::make_unique<Planner>(sampling.count, sampling.First(), kAllPlanPasses);
+  const HeightRange range = ScanHeightRange(grid);
+  PlanColours colours;
+  for (std::int32_t a = 0; a < sampling.count; ++a)
+    for (std::int32_t b = 0; b < sampling.count; ++b) {
+      const SampledColumn sample =
+          SampleColumn(grid, params, range, sampling, a + sampling.First(), b + sampling.First());
+      const std::int32_t H = sample.stackHeight;
+      planner->SetColumn(a, b,
+                         {H >= 0 ? CheckedAdd(H, 1) : 0, colours.ElementColour(sample.colour, kBrick1x1),
+                          colours.ElementColour(sample.colour, kPlate1x1)});
+    }
   return planner->Run(sink, progress);
+}
+
+PlanCounts PlanColumns(std::span<const PlanColumn> columns, std::int32_t n, std::uint32_t passes,
+                       PlanSink& sink) {
+  if (n < 1 || n > kInnerSize || columns.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
+    throw std::invalid_argument("PlanColumns: n x n columns, n from 1 to " + std::to_string(kInnerSize));
+  for (const PlanColumn& column : columns)
+    if (column.top < 0) throw std::invalid_argument("PlanColumns: a column below the ground");
+  const auto planner = std::make_unique<Planner>(n, -(n / 2), passes);
+  for (std::int32_t a = 0; a < n; ++a)
+    for (std::int32_t b = 0; b < n; ++b) planner->SetColumn(a, b, columns[static_cast<std::size_t>(a * n + b)]);
+  return planner->Run(sink, nullptr);
 }
 
 }  // namespace terrabrick

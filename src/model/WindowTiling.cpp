@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <stdexcept>
 
 namespace terrabrick {
 
@@ -12,7 +13,10 @@ void WindowTiling::Clear() {
 
 void WindowTiling::Add(const Placement& placement) {
   const std::int32_t first = std::countr_zero(placement.mask);
-  if (count_[first] == kMaxPerCell) return;
+  // Callers prove their placements fit (a static_assert against the
+  // catalogue); one more would silently lose tilings.
+  if (count_[first] == kMaxPerCell)
+    throw std::length_error("WindowTiling: more placements of one first cell than kMaxPerCell");
   at_[first][count_[first]++] = placement;
   largest_ = std::max(largest_, std::popcount(placement.mask));
 }

@@ -13,6 +13,8 @@ namespace terrabrick {
 class WindowTiling {
  public:
   static constexpr std::int32_t kSide = 8;
+  // Placements per first cell: room for every plate footprint both ways
+  // round (the planner asserts it); Add throws past it.
   static constexpr std::int32_t kMaxPerCell = 32;
 
   struct Placement {

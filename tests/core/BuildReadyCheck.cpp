@@ -144,7 +144,8 @@ std::string BuildReadyReport::Summary() const {
       << " thin cells no plate can hold; " << avoidableLoosePlates
       << " over a cell that could be held), "
       << weakPoints << " weak points (" << weakUnderOneByOne
-      << " holding up a 1 x 1 part with nothing on it), " << steps << " steps";
+      << " holding up a 1 x 1 part with nothing on it), " << longestOneByOneRun
+      << " 1 x 1 parts stacked at most, " << steps << " steps";
   return out.str();
 }
 
@@ -269,6 +270,16 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           return adjacent[q].size() == 1 && parts[q].rows * parts[q].columns == 1;
         }))
       ++report.weakUnderOneByOne;
+  // Runs of 1 x 1 parts each straight on the one below: a tower held by
+  // single studs. Parts come bottom to top, so each finds its run below.
+  std::map<std::pair<int, int>, std::pair<int, std::size_t>> runTop;  // column: top, run
+  for (const Part& part : parts) {
+    if (part.rows * part.columns != 1) continue;
+    auto& [runEnd, run] = runTop[{part.r, part.s}];
+    run = runEnd == part.z && run > 0 ? run + 1 : 1;
+    runEnd = part.z + part.height;
+    report.longestOneByOneRun = std::max(report.longestOneByOneRun, run);
+  }
   // Islands: filled columns side by side. Bondable: columns at least two
   // plates tall (a part on a one-plate column has nothing to hold it but
   // the part itself) that could share a part, at some height where neither

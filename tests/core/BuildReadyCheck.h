@@ -24,6 +24,7 @@ struct BuildReadyReport {
   std::size_t avoidableLoosePlates = 0;  // loose plates over a cell some plate could hold
   std::size_t weakPoints = 0;       // parts whose removal splits their piece
   std::size_t weakUnderOneByOne = 0;  // of those, holding up a 1 x 1 part with nothing on it
+  std::size_t longestOneByOneRun = 0;  // 1 x 1 parts stacked straight on each other, at most
 
   double Ratio() const { return elements ? static_cast<double>(parts) / elements : 0.0; }
   std::string Summary() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -328,5 +329,105 @@ TEST(BuildReady, CatalogueSizesAreTheLibraryParts) {
     EXPECT_EQ(box.hi[0] - box.lo[0], 20.0 * part.length);
     EXPECT_EQ(box.hi[2] - box.lo[2], 20.0 * part.width);
     EXPECT_EQ(box.hi[1], 8.0 * part.height);  // the body below the top face; studs stand above
+  }
+}
+
+namespace {
+
+// One row of the quality table: a setting and what the model came to there.
+// Every figure is better lower.
+struct RatchetRow {
+  Setting setting{"", 0};
+  std::string label;  // the setting as the table writes it
+  std::array<std::size_t, 5> figures{};
+  bool known = false;  // figures written ("-" until the table is first written)
+};
+constexpr std::array<const char*, 5> kFigureNames = {"parts", "pieces", "loose_plates",
+                                                     "weak_points", "longest_1x1_run"};
+constexpr const char* kRatchetHeader =
+    "seed\tblock_position\twater_level\tsteepness\tparts\tpieces\tloose_plates\tweak_points\tlongest_1x1_run";
+
+std::array<std::size_t, 5> Figures(const BuildReadyReport& report) {
+  return {report.parts, report.pieces, report.loosePlates, report.weakPoints, report.longestOneByOneRun};
+}
+
+// The table's comment lines (kept when it is rewritten) and its rows.
+std::vector<RatchetRow> ReadRatchet(const std::string& text, std::string& comments) {
+  std::vector<RatchetRow> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] == '#') {
+      comments += line + "\n";
+      continue;
+    }
+    if (line == kRatchetHeader) continue;
+    std::vector<std::string> f;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+    EXPECT_EQ(f.size(), 4 + kFigureNames.size()) << line;
+    if (f.size() != 4 + kFigureNames.size()) continue;
+    RatchetRow row;
+    row.setting = {"", std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3])};
+    row.label = "seed " + f[0] + ", block position " + f[1] + ", water level " + f[2] + ", steepness " + f[3];
+    row.known = f[4] != "-";
+    if (row.known)
+      for (std::size_t k = 0; k < kFigureNames.size(); ++k) row.figures[k] = std::stoul(f[4 + k]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// The quality ratchet: parts, pieces, loose plates, weak points and the
+// longest stack of 1 x 1 parts per setting of tests/data/build_ready_counts.tsv
+// may not get worse; what got better is printed, and the table is rewritten
+// on purpose with TERRABRICK_RATCHET_WRITE=1. Slow builds (sanitizers, an
+// emulator) check every TERRABRICK_RATCHET_EVERY-th row.
+#ifndef TERRABRICK_RATCHET_EVERY
+#define TERRABRICK_RATCHET_EVERY 1
+#endif
+TEST(BuildReady, QualityDoesNotGetWorse) {
+  const fs::path table = fs::path(TERRABRICK_TEST_DATA) / "build_ready_counts.tsv";
+  const char* write = std::getenv("TERRABRICK_RATCHET_WRITE");
+  const bool rewrite = write && std::string(write) == "1";
+  std::string comments;
+  std::vector<RatchetRow> rows = ReadRatchet(ReadFile(table), comments);
+  ASSERT_FALSE(rows.empty());
+  std::string better;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (!rewrite && k % TERRABRICK_RATCHET_EVERY != 0) continue;
+    RatchetRow& row = rows[k];
+    SCOPED_TRACE(row.label);
+    const Saved saved = SaveBoth(row.setting);
+    const std::array<std::size_t, 5> now = Figures(CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn));
+    if (!rewrite) {
+      EXPECT_TRUE(row.known) << "no figures yet: rewrite the table";
+      if (!row.known) continue;
+    }
+    for (std::size_t f = 0; f < kFigureNames.size() && row.known; ++f) {
+      if (now[f] < row.figures[f])
+        better += row.label + ": " + kFigureNames[f] + " " + std::to_string(row.figures[f]) + " -> " +
+                  std::to_string(now[f]) + "\n";
+      if (!rewrite) {
+        EXPECT_LE(now[f], row.figures[f]) << kFigureNames[f] << " got worse";
+      }
+    }
+    row.figures = now;
+  }
+  if (!better.empty())
+    std::printf("[ ratchet ] better than the table (rewrite it with TERRABRICK_RATCHET_WRITE=1):\n%s",
+                better.c_str());
+  if (rewrite) {
+    std::ofstream out(table, std::ios::binary);
+    out << comments << kRatchetHeader << "\n";
+    for (const RatchetRow& row : rows) {
+      out << row.setting.seed << "\t" << row.setting.blockPosition << "\t" << row.setting.waterLevel << "\t"
+          << row.setting.steepness;
+      for (const std::size_t figure : row.figures) out << "\t" << figure;
+      out << "\n";
+    }
+    std::printf("[ ratchet ] wrote %s\n", table.string().c_str());
   }
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
 
 using terrabrick::WindowTiling;
 
@@ -65,11 +67,31 @@ TEST(WindowTiling, FindsFewerLooseThenFewerPlacements) {
 }
 
 TEST(WindowTiling, StopsAfterItsSteps) {
-  // The 8 x 8 window in 1 x 1 .. 8 x 8 loose rectangles: one step finds
-  // nothing, enough steps find the single 8 x 8.
+  // The 8 x 8 window in loose squares 1 x 1 .. 8 x 8, larger first: one
+  // step finds nothing, enough steps find the single 8 x 8.
   WindowTiling tiling;
-  AddAll(tiling, 8, 8, [](std::uint64_t) { return true; });
+  tiling.Clear();
+  int id = 0;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 8; ++c)
+      for (int side = 8 - std::max(r, c); side >= 1; --side) tiling.Add({Rect(r, c, side, side), true, id++});
   EXPECT_FALSE(tiling.Improve(~std::uint64_t{0}, 64, 64, 1));
   ASSERT_TRUE(tiling.Improve(~std::uint64_t{0}, 64, 64, 100));
   EXPECT_EQ(tiling.ChosenCount(), 1);
+}
+
+TEST(WindowTiling, RefusesMorePlacementsOfOneCellThanItHolds) {
+  // Every rectangle of the 8 x 8 window with the first cell at the corner
+  // (64) is more than a cell holds: the one past the room fails loudly
+  // instead of vanishing from the search.
+  WindowTiling tiling;
+  tiling.Clear();
+  int added = 0;
+  EXPECT_THROW(
+      for (int h = 8; h >= 1; --h) for (int w = 8; w >= 1; --w) {
+        tiling.Add({Rect(0, 0, h, w), true, added});
+        ++added;
+      },
+      std::length_error);
+  EXPECT_EQ(added, WindowTiling::kMaxPerCell);
 }
