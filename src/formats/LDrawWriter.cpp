@@ -5,6 +5,7 @@
 
 #include "formats/LineText.h"
 #include "terrain/Arithmetic.h"
+#include "terrain/ShownText.h"
 
 namespace terrabrick {
 
@@ -22,13 +23,9 @@ char* AppendColour(char* out, LDrawColourCode colour) {
   return out;
 }
 
-// Texts go into header lines: a line break in one would end its line.
-std::string OnOneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-  return line;
-}
+// Texts go into header lines: a line break in one would end its line, and
+// LDraw files are UTF-8 text.
+std::string OnOneLine(std::string_view text) { return ReplaceControls(text, '_'); }
 }  // namespace
 
 LDrawColourCode DirectColour(Colour colour) {
