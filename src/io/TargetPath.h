@@ -2,7 +2,8 @@
 // Where a save goes: the folder that holds the file and its name there, found
 // link by link as the kernel would open the path, or a descriptor the path
 // names (/dev/stdout, /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N,
-// /proc/PID/fd/N of this process).
+// /proc/PID/fd/N; another process's, such as a shell's, is opened as the
+// shell would open it, for appending).
 
 #include <sys/stat.h>
 #include <sys/types.h>

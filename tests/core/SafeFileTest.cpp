@@ -256,34 +256,15 @@ TEST_F(SafeFileTest, GroupNamesTheFilesItCouldNotPutBack) {
   WriteFile(a, kOld);
   ASSERT_EQ(::chmod(a.c_str(), 0622), 0);
   ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string message = "no error";
-    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(1);
-    try {
-      SaveGroup group;
-      group.Open(a).Write("new a");
-      group.Open(b).Write("new b");
-      fs::create_directory(b);
-      WriteFile(b + "/inside", kOld);
-      group.Commit();
-    } catch (const Error& e) {
-      message = e.what();
-    }
-    const ssize_t n = ::write(ends[1], message.data(), message.size());
-    ::_exit(n == static_cast<ssize_t>(message.size()) ? 0 : 1);
-  }
-  ::close(ends[1]);
-  char message[512] = {};
-  const ssize_t n = ::read(ends[0], message, sizeof message - 1);
-  ::close(ends[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_GT(n, 0);
-  EXPECT_EQ(std::string(message),
+  const std::string message = AsNobody([&] {
+    SaveGroup group;
+    group.Open(a).Write("new a");
+    group.Open(b).Write("new b");
+    fs::create_directory(b);
+    WriteFile(b + "/inside", kOld);
+    group.Commit();
+  });
+  EXPECT_EQ(message,
             "Cannot replace file \"" + b + "\": Is a directory; already replaced: \"" + a + "\"");
   EXPECT_EQ(ReadFile(a), "new a");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.lgo", "b.lgo"}));
