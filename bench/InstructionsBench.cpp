@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,7 @@ void BM_InstructionsDefault(benchmark::State& state) {
 void BM_InstructionsHeaviest(benchmark::State& state) {
   Settings settings = HeaviestSettings();
   settings.seedText = std::to_string(kHeaviestSeed);
+  settings.maxPages = std::numeric_limits<int>::max();  // about 24,000 pages, asked for
   Booklet(state, kHeaviestSeed, settings, "terrabrick-bench-heaviest.pdf");
 }
 

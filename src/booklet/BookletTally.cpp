@@ -35,7 +35,18 @@ void BookletTally::Put(const PlacedPart& part) {
 void BookletTally::EndLayer(std::int32_t) {
   if (layerParts_ == 0) return;  // no step: nothing to build
   ++layers_;
-  stepPages_ = CheckedAdd(stepPages_, std::popcount(covered_));
+  stepPages_ += static_cast<std::uint64_t>(std::popcount(covered_));
+}
+
+void BookletTally::Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) {
+  for (const std::vector<PlacedPart>& layer : period) {
+    if (layer.empty()) continue;
+    std::uint32_t covered = 0;
+    for (const PlacedPart& part : layer) covered |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));
+    layers_ += times;
+    stepPages_ += times * static_cast<std::uint64_t>(std::popcount(covered));
+  }
+  parts_.Repeat(period, times);
 }
 
 }  // namespace terrabrick

@@ -23,19 +23,21 @@ class BookletTally : public PlanSink {
   void BeginLayer(std::int32_t z) override;
   void Put(const PlacedPart& part) override;
   void EndLayer(std::int32_t z) override;
+  bool TakesRepeats() const override { return true; }
+  void Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) override;
 
   const PartsCount& Parts() const { return parts_; }
-  int Layers() const { return layers_; }
+  std::uint64_t Layers() const { return layers_; }
   // The (layer, section) pages: one per section a layer's parts cover.
-  int StepPages() const { return stepPages_; }
+  std::uint64_t StepPages() const { return stepPages_; }
 
  private:
   Footprint footprint_;
   PartsCount parts_;
   std::uint32_t covered_ = 0;
   std::size_t layerParts_ = 0;
-  int layers_ = 0;
-  int stepPages_ = 0;
+  std::uint64_t layers_ = 0;
+  std::uint64_t stepPages_ = 0;
 };
 
 }  // namespace terrabrick

@@ -1,6 +1,8 @@
 #include "booklet/InstructionsWriter.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "booklet/BookletPages.h"
@@ -98,14 +100,22 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
 
   const PageSize page = LandscapePage(settings.paper);
   const int partsPages = BookletPages::PartsPages(page, PartsEntries(tally->Parts()));
-  const int pages = CheckedAdd(CheckedAdd(1, partsPages), tally->StepPages());
+  const std::uint64_t allPages = 1 + static_cast<std::uint64_t>(partsPages) + tally->StepPages();
+  // Refused before a page is drawn: a person prints hundreds of pages, and
+  // tens of thousands would take minutes and gigabytes to make.
+  if (allPages > static_cast<std::uint64_t>(std::max(settings.maxPages, 0)))
+    throw BookletTooLong("The building instructions would have " + std::to_string(allPages) +
+                         " pages, more than the limit of " + std::to_string(settings.maxPages),
+                         allPages);
+  const int pages = static_cast<int>(allPages);
+  const int layers = static_cast<int>(tally->Layers());  // no more than the pages
 
   PdfDocument pdf(file, page, "Building instructions");
   const auto drawer = std::make_unique<BookletPages>(pdf);
   drawer->SetPages(pages);
-  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Layers(), pages});
+  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), layers, pages});
   drawer->PartsToGather(tally->Parts());
-  StepPagesSink steps(*drawer, footprint, tally->Layers(), progress);
+  StepPagesSink steps(*drawer, footprint, layers, progress);
   plan(steps, nullptr);
   pdf.Finish();
 }

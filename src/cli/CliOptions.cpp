@@ -194,6 +194,12 @@ constexpr OptionEntry kLastOptions[] = {
          throw UsageError(std::string(n) + " must be a4 or letter, not '" + std::string(v) + "'");
      },
      [] { return Default("a4"); }},
+    {"--max-pages", "N", "building instructions of more pages are refused, ",
+     [](CliOptions& o, std::string_view n, std::string_view v) {
+       o.settings.maxPages = IntValue(n, v);
+       if (o.settings.maxPages < 1) throw UsageError(std::string(n) + " must be 1 or more");
+     },
+     [] { return "1 or more" + Default(Settings::kStartMaxPages); }},
     {"--help", "", "show this help and exit",
      [](CliOptions& o, std::string_view, std::string_view) { o.help = true; }},
     {"--version", "", "show the version and exit",
@@ -233,6 +239,7 @@ std::string HelpLine(const OptionEntry& entry) {
 CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
   CliOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::size_t start = i;
     std::string_view name = args[i];
     std::string_view value;
     bool inlineValue = false;
@@ -253,10 +260,13 @@ CliOptions ParseCliOptions(const std::vector<std::string_view>& args) {
       if (i + 1 == args.size()) throw UsageError(std::string(name) + " needs a value");
       value = args[++i];
     }
-    if (model)
+    if (model) {
       AddOutput(options, OutputKind::Model, model->format, name, value);
-    else
+    } else {
       entry->apply(options, name, value);
+      if (!entry->valueName.empty() && entry->valueName != kModelValueName)  // not a file
+        options.values.push_back({std::string(name), std::string(value), start, i + 1});
+    }
   }
   if (options.buildReady)
     for (CliOutput& output : options.outputs)
@@ -274,8 +284,10 @@ std::string UsageText() {
     if (row.cliOption != nullptr) text += HelpLine(row.cliOption, kModelValueName, row.cliHelp);
   for (const OptionEntry& entry : kLastOptions) text += HelpLine(entry);
   text +=
-      "\nExit status: 0 on success, 1 when the run fails (the error is printed on\n"
-      "stderr and no file is created or changed), 2 on bad usage.\n";
+      "\nExit status: 0 on success; 1 when the run fails (the error is printed on\n"
+      "stderr and no file is created or changed); 2 on bad usage; 3 when the files\n"
+      "were saved but their folder could not be written to disk (they may not\n"
+      "survive a power cut).\n";
   return text;
 }
 

@@ -35,6 +35,14 @@ struct CliOutput {
   std::string option;  // as given, for messages
 };
 
+// A setting given with a value, as typed: an error of the run that the value
+// caused names it. Its arguments are args[first, end).
+struct CliValue {
+  std::string option;
+  std::string value;
+  std::size_t first, end;
+};
+
 struct CliOptions {
   // The seed and smoothness texts are converted only when the run starts, as
   // the window does: a text that does not convert is a failure of the run
@@ -46,6 +54,7 @@ struct CliOptions {
   int turns = 0;  // quarter turns after generating, 0 or more
   bool buildReady = false;  // the model outputs describe the build-ready model
   std::vector<CliOutput> outputs;  // in the order given
+  std::vector<CliValue> values;    // the settings given with a value, in the order given
   bool help = false;
   bool version = false;
 };

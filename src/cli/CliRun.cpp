@@ -3,14 +3,18 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 
+#include "booklet/InstructionsWriter.h"
 #include "display/Redraw.h"
 #include "elevation/ElevationReader.h"
 #include "formats/HeightsFile.h"
 #include "formats/PngWriter.h"
 #include "io/SaveGroup.h"
+#include "model/BrickModel.h"
 #include "model/ElevationSettings.h"
+#include "model/PartsCount.h"
 #include "terrain/ShownText.h"
 #include "terrain/Terrain.h"
 #include "terrain/TextConversion.h"
@@ -46,41 +50,118 @@ void WriteOutput(const CliOutput& output, const Settings& settings, const Height
   }
 }
 
-}  // namespace
+struct Landscape {
+  std::unique_ptr<Terrain> terrain = std::make_unique<Terrain>();
+  Settings settings;
+};
 
-void RunCli(const CliOptions& options) {
-  Settings settings = options.settings;
-  const auto terrain = std::make_unique<Terrain>();
-  // Four turns bring every cell back bit for bit.
+// Converts the texts, generates and turns.
+Landscape MakeLandscape(const CliOptions& options) {
+  Landscape landscape;
+  Settings& settings = landscape.settings;
+  settings = options.settings;
   const int turns = options.turns % Terrain::kTurnsToComeRound;
   if (!options.heightmap.empty()) {
     const auto elevation =
         std::make_unique<Elevation>(ReadElevation(options.heightmap, options.region));
     // The grid is the turn's scratch: it is written afterwards.
-    for (int k = 0; k < turns; ++k) elevation->Turn(terrain->Grid());
-    settings = ElevationSettings(*elevation, settings, terrain->Grid());
-  } else {
-    // Both texts are converted even when nothing is generated, as in the window.
-    const std::int32_t seed = TextToInt(settings.seedText);
-    const float smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
-    if (options.generate) terrain->Generate(seed, settings.addition, smoothness);
-    for (int k = 0; k < turns; ++k) terrain->Turn();
-    settings.quarterTurns = terrain->QuarterTurns();
+    for (int k = 0; k < turns; ++k) elevation->Turn(landscape.terrain->Grid());
+    settings = ElevationSettings(*elevation, settings, landscape.terrain->Grid());
+    return landscape;
   }
+  // Both texts are converted even when nothing is generated, as in the window.
+  // A text that does not convert is reported as the window reports it.
+  std::int32_t seed = 0;
+  float smoothness = 0;
+  try {
+    seed = TextToInt(settings.seedText);
+    smoothness = StoreSingle(TextToFloat(settings.smoothnessText, kCliDecimalSeparator));
+  } catch (const ArithmeticError& e) {
+    throw Error(e.what());
+  }
+  if (options.generate) landscape.terrain->Generate(seed, settings.addition, smoothness);
+  // Four turns bring every cell back bit for bit.
+  for (int k = 0; k < turns; ++k) landscape.terrain->Turn();
+  settings.quarterTurns = landscape.terrain->QuarterTurns();
+  return landscape;
+}
 
+// Whether two runs generate the same landscape.
+bool SameLandscape(const CliOptions& a, const CliOptions& b) {
+  return a.settings.seedText == b.settings.seedText &&
+         a.settings.smoothnessText == b.settings.smoothnessText &&
+         a.settings.addition == b.settings.addition && a.generate == b.generate &&
+         a.heightmap == b.heightmap && a.region == b.region &&
+         a.settings.exaggeration == b.settings.exaggeration &&
+         a.turns % Terrain::kTurnsToComeRound == b.turns % Terrain::kTurnsToComeRound;
+}
+
+// Whether the landscape and its 1 x 1 model can be worked out at these
+// settings: what every output needs, and quick at any setting. The landscape
+// is made unless one made from the same inputs is given.
+bool Computes(const CliOptions& options, const Landscape* made) {
+  try {
+    Landscape own;
+    if (!made) {
+      own = MakeLandscape(options);
+      made = &own;
+    }
+    const HeightGrid& grid = made->terrain->Grid();
+    const auto counts = std::make_unique<PartsCount>();
+    // An elevation file sets the divisor itself: the landscape's own settings.
+    const TerrainParams& params = made->settings.params;
+    BuildBrickModel(grid, params, true, *counts);
+    const auto views = std::make_unique<TerrainViews>(kFaceColour);
+    RedrawViews(grid, params, *views);
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+// The setting given whose value made the arithmetic of the run fail: the one
+// without which the landscape and its model can be worked out. Empty when
+// none alone is (or the settings are not what failed).
+std::string CausedBy(const std::vector<std::string_view>& args, const CliOptions& options) {
+  std::optional<Landscape> made;
+  try {
+    made = MakeLandscape(options);
+  } catch (const Error&) {
+  }
+  if (Computes(options, made ? &*made : nullptr)) return {};
+  const std::vector<CliValue>& values = options.values;
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    // Only the last value of an option counts.
+    bool later = false;
+    for (std::size_t j = k + 1; j < values.size(); ++j) later = later || values[j].option == values[k].option;
+    if (later) continue;
+    std::vector<std::string_view> rest(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(values[k].first));
+    rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(values[k].end), args.end());
+    try {
+      const CliOptions without = ParseCliOptions(rest);
+      const bool same = made && SameLandscape(options, without);
+      if (Computes(without, same ? &*made : nullptr)) return values[k].option + " " + values[k].value;
+    } catch (const std::exception&) {
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void RunCli(const CliOptions& options) {
+  const Landscape landscape = MakeLandscape(options);
+  const HeightGrid& grid = landscape.terrain->Grid();
   std::unique_ptr<TerrainViews> views;
   if (WantsViews(options)) {
     views = std::make_unique<TerrainViews>(kFaceColour);
-    RedrawViews(terrain->Grid(), settings.params, *views);
+    RedrawViews(grid, landscape.settings.params, *views);
   }
-
-  // Every file is opened before any is written, and none is put in place
+  // One file at a time, each into its temporary file; none is put in place
   // before all are written: a failure anywhere leaves every target as it was.
   SaveGroup group;
-  std::vector<SafeFile*> files;
-  for (const CliOutput& output : options.outputs) files.push_back(&group.Open(output.path));
-  for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], settings, terrain->Grid(), views.get(), *files[k]);
+  for (const CliOutput& output : options.outputs)
+    WriteOutput(output, landscape.settings, grid, views.get(), group.Open(output.path));
   group.Commit();
 }
 
@@ -120,6 +201,17 @@ int CliMain(const std::vector<std::string_view>& args, std::ostream& out, std::o
   if (options.version) return PrintText(out, err, "terrabrick-cli " TERRABRICK_VERSION "\n");
   try {
     RunCli(options);
+  } catch (const SavedNotDurable& e) {
+    ShowError(err, e.Shown());
+    return kExitSavedNotDurable;
+  } catch (const BookletTooLong& e) {
+    ShowError(err, std::string(e.what()) + "; --max-pages " + std::to_string(e.Pages()) +
+                       " allows it.");
+    return 1;
+  } catch (const ArithmeticError& e) {
+    const std::string cause = CausedBy(args, options);
+    ShowError(err, (cause.empty() ? std::string() : cause + ": ") + e.Shown());
+    return 1;
   } catch (const Error& e) {
     ShowError(err, e.Shown());
     return 1;

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -6,6 +8,10 @@
 #include "terrain/Arithmetic.h"
 
 int main(int argc, char** argv) {
+  // A closed pipe or the file size limit becomes the error of the write it
+  // stops (EPIPE, EFBIG): reported, and the run leaves every file as it was.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     terrabrick::RequireLandscapeArithmetic();
   } catch (const std::exception& e) {

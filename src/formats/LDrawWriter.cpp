@@ -7,6 +7,7 @@
 #include "formats/LineText.h"
 #include "model/PartCatalogue.h"
 #include "terrain/Arithmetic.h"
+#include "terrain/ShownText.h"
 
 namespace terrabrick {
 
@@ -26,13 +27,9 @@ char* AppendColour(char* out, std::int32_t code) {
   return out;
 }
 
-// Texts go into header lines: a line break in one would end its line.
-std::string OnOneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
-  return line;
-}
+// Texts go into header lines: a line break in one would end its line, and
+// LDraw files are UTF-8 text.
+std::string OnOneLine(std::string_view text) { return ReplaceControls(text, '_'); }
 }  // namespace
 
 LDrawColourCode DirectColour(Colour colour) { return kDirectColourBase | RgbOf(colour); }

@@ -15,22 +15,57 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // the kernel's limit for one path
 
-// The descriptor number that /dev/stdout, /dev/fd/N or /proc/self/fd/N names;
-// -1 for any other path. Their links cannot be followed by their text: it
-// reads "pipe:[...]" or "/tmp/log.txt (deleted)".
-int DescriptorNamed(std::string_view path) {
-  if (path == "/dev/stdin") return 0;
-  if (path == "/dev/stdout") return 1;
-  if (path == "/dev/stderr") return 2;
-  for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-    if (!path.starts_with(prefix)) continue;
-    const std::string_view digits = path.substr(prefix.size());
-    int fd = -1;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return -1;
-    return fd;
+// Takes a decimal number (no sign, no leading zero but "0") off the front of text.
+bool TakeNumber(std::string_view& text, long& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || value < 0 || (text[0] == '0' && end != text.data() + 1)) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return true;
+}
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+  if (!text.starts_with(prefix)) return false;
+  text.remove_prefix(prefix.size());
+  return true;
+}
+
+// What a path names when it names an open descriptor: /dev/stdout, /dev/fd/N
+// or /proc/.../fd/N (/proc/self, /proc/thread-self, /proc/PID and
+// /proc/PID/task/TID). Their links cannot be followed by their text: it reads
+// "pipe:[...]" or "/tmp/log.txt (deleted)".
+struct NamedDescriptor {
+  int fd = -1;          // -1: the path names no descriptor
+  bool ours = true;     // of this process; else of another, such as the shell's
+};
+
+NamedDescriptor DescriptorNamed(std::string_view path) {
+  if (path == "/dev/stdin") return {0};
+  if (path == "/dev/stdout") return {1};
+  if (path == "/dev/stderr") return {2};
+  NamedDescriptor named;
+  long number = 0;
+  if (!TakePrefix(path, "/dev/fd/")) {
+    if (!TakePrefix(path, "/proc/")) return {};
+    if (!TakePrefix(path, "self/") && !TakePrefix(path, "thread-self/")) {
+      if (!TakeNumber(path, number) || !TakePrefix(path, "/")) return {};
+      named.ours = number == ::getpid();
+      // A thread of a process shares its descriptors.
+      if (TakePrefix(path, "task/") && (!TakeNumber(path, number) || !TakePrefix(path, "/"))) return {};
+    }
+    if (!TakePrefix(path, "fd/")) return {};
   }
-  return -1;
+  if (path.empty() || !TakeNumber(path, number) || !path.empty() || number > INT_MAX) return {};
+  named.fd = static_cast<int>(number);
+  return named;
+}
+
+// Our own descriptor for the one the path names. Another process's is opened
+// as the kernel opens it for a shell's redirection, and written after what it
+// holds.
+int OpenNamed(const NamedDescriptor& named, std::string_view path, UniqueFd& fd) {
+  fd = UniqueFd(named.ours ? ::fcntl(named.fd, F_DUPFD_CLOEXEC, 3)
+                           : ::open(std::string(path).c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC));
+  return fd ? 0 : errno;
 }
 
 // The kernel's rule for links in shared folders: in a sticky folder that
@@ -75,10 +110,8 @@ UniqueFd::~UniqueFd() {
 
 int ResolveTargetPath(const std::string& path, TargetPath& target) {
   if (path.empty()) return ENOENT;
-  if (const int fd = DescriptorNamed(path); fd >= 0) {
-    target.descriptor = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
-    return target.descriptor ? 0 : errno;
-  }
+  if (const NamedDescriptor named = DescriptorNamed(path); named.fd >= 0)
+    return OpenNamed(named, path, target.descriptor);
   // A name ending in a slash can only be a folder.
   if (path.back() == '/') return EISDIR;
 
@@ -113,10 +146,8 @@ int ResolveTargetPath(const std::string& path, TargetPath& target) {
       if (static_cast<std::size_t>(n) == sizeof text) return ENAMETOOLONG;
       const std::string_view linkText(text, static_cast<std::size_t>(n));
       if (last) {
-        if (const int fd = DescriptorNamed(linkText); fd >= 0) {
-          target.descriptor = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
-          return target.descriptor ? 0 : errno;
-        }
+        if (const NamedDescriptor named = DescriptorNamed(linkText); named.fd >= 0)
+          return OpenNamed(named, linkText, target.descriptor);
         if (linkText.back() == '/') return EISDIR;
       }
       if (linkText.front() == '/') {
@@ -148,7 +179,13 @@ int ResolveTargetPath(const std::string& path, TargetPath& target) {
 
 std::optional<TargetId> IdentifyTarget(const std::string& path) {
   TargetPath target;
-  if (ResolveTargetPath(path, target) != 0 || target.descriptor) return std::nullopt;
+  if (ResolveTargetPath(path, target) != 0) return std::nullopt;
+  if (target.descriptor) {
+    // A descriptor open on a regular file is that file, as its own name is.
+    struct stat st {};
+    if (::fstat(target.descriptor.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return TargetId{st.st_dev, st.st_ino, ""};
+  }
   if (target.existing) {
     if (!S_ISREG(target.existing->st_mode)) return std::nullopt;
     return TargetId{target.existing->st_dev, target.existing->st_ino, ""};

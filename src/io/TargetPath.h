@@ -1,7 +1,9 @@
 #pragma once
 // Where a save goes: the folder that holds the file and its name there, found
 // link by link as the kernel would open the path, or a descriptor the path
-// names (/dev/stdout, /dev/fd/N, /proc/self/fd/N).
+// names (/dev/stdout, /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N,
+// /proc/PID/fd/N; another process's, such as a shell's, is opened as the
+// shell would open it, for appending).
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -55,7 +57,8 @@ struct TargetId {
 };
 
 // Nothing when the path names no regular file or new file that can be
-// resolved: devices and pipes are written as they go and may be shared.
+// resolved: devices and pipes are written as they go and may be shared. A
+// descriptor open on a regular file is identified as that file.
 std::optional<TargetId> IdentifyTarget(const std::string& path);
 
 }  // namespace terrabrick

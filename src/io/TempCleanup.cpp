@@ -9,32 +9,36 @@
 
 namespace terrabrick {
 
+constexpr std::size_t kNameSize = 16;
+
+struct ListedTemporary {
+  std::atomic<int> folder;  // a folder descriptor once the name is complete
+  char name[kNameSize];
+  ListedTemporary* next;    // set before the entry is published, never changed
+};
+
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kSlots = 64;
-constexpr std::size_t kNameSize = 16;
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGXFSZ,
+                            SIGXCPU, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2};
 
 constexpr int kFree = -1;
 constexpr int kFilling = -2;
 
-struct Slot {
-  std::atomic<int> folder{kFree};  // a folder descriptor once the name is complete
-  char name[kNameSize];
-};
-
 // The program's one mutable process-wide state, and why: a signal handler can
-// reach nothing else, and may neither allocate nor lock. So it is a fixed
-// table written with atomics, read only by the handler.
-Slot gSlots[kSlots];
+// reach nothing else, and may neither allocate nor lock. So it is a list that
+// only grows, pushed at its head with atomics; entries are reused, never
+// freed, so the handler can always walk it.
+std::atomic<ListedTemporary*> gHead{nullptr};
 std::once_flag gInstalled;
 
 static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<ListedTemporary*>::is_always_lock_free);
 
 extern "C" void RemoveTemporaries(int signal) {
-  for (Slot& slot : gSlots) {
-    const int folder = slot.folder.load(std::memory_order_acquire);
-    if (folder >= 0) ::unlinkat(folder, slot.name, 0);
+  for (ListedTemporary* entry = gHead.load(std::memory_order_acquire); entry; entry = entry->next) {
+    const int folder = entry->folder.load(std::memory_order_acquire);
+    if (folder >= 0) ::unlinkat(folder, entry->name, 0);
   }
   // End as the signal would have ended the program.
   ::signal(signal, SIG_DFL);
@@ -55,23 +59,32 @@ void InstallHandlers() {
   }
 }
 
-}  // namespace
-
-int ListTemporary(int folder, const char* name) {
-  if (std::strlen(name) >= kNameSize) return -1;
-  std::call_once(gInstalled, InstallHandlers);
-  for (int k = 0; k < kSlots; ++k) {
+// A free entry, taken for filling, or a new one.
+ListedTemporary* TakeEntry() {
+  for (ListedTemporary* entry = gHead.load(std::memory_order_acquire); entry; entry = entry->next) {
     int expected = kFree;
-    if (!gSlots[k].folder.compare_exchange_strong(expected, kFilling)) continue;
-    std::strcpy(gSlots[k].name, name);
-    gSlots[k].folder.store(folder, std::memory_order_release);
-    return k;
+    if (entry->folder.compare_exchange_strong(expected, kFilling)) return entry;
   }
-  return -1;
+  auto* entry = new ListedTemporary{{kFilling}, {}, gHead.load(std::memory_order_relaxed)};
+  while (!gHead.compare_exchange_weak(entry->next, entry, std::memory_order_release,
+                                      std::memory_order_relaxed)) {
+  }
+  return entry;
 }
 
-void ForgetTemporary(int slot) {
-  if (slot >= 0) gSlots[slot].folder.store(kFree, std::memory_order_release);
+}  // namespace
+
+ListedTemporary* ListTemporary(int folder, const char* name) {
+  if (std::strlen(name) >= kNameSize) return nullptr;
+  std::call_once(gInstalled, InstallHandlers);
+  ListedTemporary* entry = TakeEntry();
+  std::strcpy(entry->name, name);
+  entry->folder.store(folder, std::memory_order_release);
+  return entry;
+}
+
+void ForgetTemporary(ListedTemporary* entry) {
+  if (entry) entry->folder.store(kFree, std::memory_order_release);
 }
 
 SignalsHeld::SignalsHeld() {

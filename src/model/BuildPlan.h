@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "display/TerrainParams.h"
 #include "io/SaveProgress.h"
@@ -30,7 +32,17 @@ class PlanSink {
   virtual void BeginLayer(std::int32_t z) = 0;
   virtual void Put(const PlacedPart& part) = 0;
   virtual void EndLayer(std::int32_t z) = 0;
+
+  // Deep inside a tall model the layers repeat. A sink that only counts may
+  // take such a stretch at once: `period` holds one period of layers (bottom
+  // to top, each its parts), and the layers above it repeat them `times` more
+  // times. Other sinks are handed every layer as it is planned.
+  virtual bool TakesRepeats() const { return false; }
+  virtual void Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times);
 };
+
+// Whether two parts are the same but for their height in the model.
+bool SameButHeight(const PlacedPart& a, const PlacedPart& b);
 
 // What a plan came to: parts, pieces (sets of parts held together, a part
 // joined to another when it sits directly on it) and layers.

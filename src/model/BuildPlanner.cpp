@@ -47,6 +47,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "model/BrickModel.h"
 #include "model/BuildPlan.h"
@@ -202,6 +203,14 @@ bool FitsCourses(const Column& c, const PlanColours& colours) {
     const std::int32_t code = DemandedColour(c, z, height);
     if (code == kConflict) return false;
     if (code != kHidden && !colours.MadeIn(OneByOne(height), code)) return false;
+    // Up to the column's next change its bricks repeat every three plate
+    // units and demand the same: the last of them stands for the rest, so a
+    // tall column takes no longer than a short one.
+    if (height != kBrickPlates) continue;
+    std::int32_t change = c.top;
+    for (const std::int32_t at : {c.firstVisible, c.brickCells, c.courses.bricksEnd})
+      if (at > z) change = std::min(change, at);
+    z += std::max(0, (change - z) / kBrickPlates - 1) * kBrickPlates;
   }
   return true;
 }
@@ -264,6 +273,8 @@ class Planner {
         Check(layer, true);
         Emit(layer, sink);
       }
+      if (z > 0 && layers_[current_].onePiece && onePieceFrom_ < 0) onePieceFrom_ = z;
+      if (sink.TakesRepeats()) z = SkipRepeats(z, sink);
       if (progress) progress->Step(z + 1, maxTop_);
     }
     return {partCount_, pieces_.Pieces(), emittedLayers_};
@@ -287,6 +298,48 @@ class Planner {
   }
 
   std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
+
+  // Between the heights where something changes in a column (its first
+  // visible cell, the end of its bricks or of its shared courses, its top),
+  // every column repeats its parts and the colours they must show every three
+  // plate units; once the model is one piece, a layer then depends only on
+  // the layer below and on the course's parity. So when the last two periods
+  // of six plate units came out the same, every period up to the next such
+  // height will: a counting sink takes them at once, and the plan goes on
+  // above them. Returns the last layer now done.
+  std::int32_t SkipRepeats(std::int32_t z, PlanSink& sink) {
+    const Layer& layer = layers_[current_];
+    std::vector<PlacedPart>& record = recent_[static_cast<std::size_t>(z % (2 * kPeriod))];
+    if (record.capacity() == 0) record.reserve(static_cast<std::size_t>(n_ * n_));
+    record.assign(layer.parts.begin(), layer.parts.begin() + (layer.activeCount > 0 ? layer.partCount : 0));
+    // Periods end where a brick course's two upper layers end.
+    const std::int32_t first = z - (2 * kPeriod - 1);
+    if (z % kBrickPlates != 0 || onePieceFrom_ < 0 || first < std::max(1, onePieceFrom_)) return z;
+    std::int32_t horizon = maxTop_;
+    for (std::int32_t k = 0; k < liveCount_; ++k) {
+      const Column& c = columns_[live_[k]];
+      for (const std::int32_t change : {c.firstVisible, c.brickCells, c.courses.bricksEnd, c.top})
+        if (change > first) horizon = std::min(horizon, change);
+    }
+    const std::int32_t periods = (horizon - kBrickPlates - z) / kPeriod;
+    if (periods < 1) return z;
+    std::uint64_t parts = 0, layers = 0;
+    for (std::int32_t d = 0; d < kPeriod; ++d) {
+      const auto& now = recent_[static_cast<std::size_t>((z - d) % (2 * kPeriod))];
+      const auto& before = recent_[static_cast<std::size_t>((z - d - kPeriod) % (2 * kPeriod))];
+      if (!std::equal(now.begin(), now.end(), before.begin(), before.end(), SameButHeight)) return z;
+      parts += now.size();
+      layers += now.empty() ? 0 : 1;
+    }
+    std::array<std::vector<PlacedPart>, kPeriod> period;
+    for (std::int32_t d = 0; d < kPeriod; ++d)
+      period[static_cast<std::size_t>(d)] = recent_[static_cast<std::size_t>((z - kPeriod + 1 + d) % (2 * kPeriod))];
+    const auto times = static_cast<std::uint64_t>(periods);
+    sink.Repeat(period, times);
+    partCount_ += parts * times;
+    emittedLayers_ += layers * times;
+    return z + periods * kPeriod;
+  }
 
   // Once all columns are set: which cells of each show, which columns keep
   // their own courses, and the order of the ground's thin cells.
@@ -915,9 +968,22 @@ class Planner {
   std::array<std::int32_t, kBrickPlates - 1> upcomingCount_{};
   std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
   WindowTiling window_;
+  // For SkipRepeats: two bricks' courses, the period of the bond.
+  static constexpr std::int32_t kPeriod = 2 * kBrickPlates;
+  std::int32_t onePieceFrom_ = -1;  // the first layer above the ground that was one piece
+  std::array<std::vector<PlacedPart>, 2 * kPeriod> recent_;  // the last layers' parts
 };
 
 }  // namespace
+
+void PlanSink::Repeat(std::span<const std::vector<PlacedPart>>, std::uint64_t) {
+  throw std::logic_error("a plan sink that takes no repeats was handed one");
+}
+
+bool SameButHeight(const PlacedPart& a, const PlacedPart& b) {
+  return a.kind == b.kind && a.r == b.r && a.s == b.s && a.rows == b.rows &&
+         a.columns == b.columns && a.colour == b.colour;
+}
 
 PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
                           SaveProgress* progress) {

@@ -7,9 +7,16 @@ void PartsCount::PutStack(const BrickElement& first, std::int32_t count) {
   total_ += static_cast<std::uint64_t>(count);
 }
 
-void PartsCount::Put(const PlacedPart& part) {
-  ++counts_[part.kind][static_cast<std::size_t>(FindLDrawColour(part.colour) - LDrawPalette().data())];
-  ++total_;
+void PartsCount::Put(const PlacedPart& part) { Add(part, 1); }
+
+void PartsCount::Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) {
+  for (const std::vector<PlacedPart>& layer : period)
+    for (const PlacedPart& part : layer) Add(part, times);
+}
+
+void PartsCount::Add(const PlacedPart& part, std::uint64_t times) {
+  counts_[part.kind][static_cast<std::size_t>(FindLDrawColour(part.colour) - LDrawPalette().data())] += times;
+  total_ += times;
 }
 
 }  // namespace terrabrick

@@ -23,6 +23,8 @@ class PartsCount : public ElementSink, public PlanSink {
   void BeginLayer(std::int32_t) override {}
   void Put(const PlacedPart& part) override;
   void EndLayer(std::int32_t) override {}
+  bool TakesRepeats() const override { return true; }
+  void Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) override;
 
   // Count of part kPartKinds[kind] in palette colour colourIndex.
   std::uint64_t Count(std::size_t kind, std::size_t colourIndex) const {
@@ -31,6 +33,8 @@ class PartsCount : public ElementSink, public PlanSink {
   std::uint64_t Total() const { return total_; }
 
  private:
+  void Add(const PlacedPart& part, std::uint64_t times);
+
   LDrawColourMatcher matcher_;
   std::array<std::array<std::uint64_t, kMaxPaletteSize>, kPartKinds.size()> counts_{};
   std::uint64_t total_ = 0;

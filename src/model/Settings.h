@@ -19,6 +19,8 @@ enum class Paper { A4, Letter };
 struct Settings {
   static constexpr const char* kStartSeedText = "0";
   static constexpr const char* kStartSmoothnessText = "1.0";
+  // The most pages building instructions may have unless more are allowed.
+  static constexpr int kStartMaxPages = 2000;
 
   // Converted only when a command runs, so a text that does not convert fails
   // that command rather than the setting.
@@ -30,6 +32,7 @@ struct Settings {
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
   Paper paper = Paper::A4;     // of the building instructions
+  int maxPages = kStartMaxPages;  // building instructions with more are refused
 
   // A real place read from an elevation file: its heights stand this many
   // times their true scale against the ground. Ten: at the default block

@@ -5,26 +5,26 @@ namespace terrabrick {
 namespace detail {
 
 void FailStore(Extended value) {
-  if (IsNaN(value)) throw Error(messages::kInvalidOperation);
-  throw Error(messages::kFloatOverflow);
+  if (IsNaN(value)) throw ArithmeticError(messages::kInvalidOperation);
+  throw ArithmeticError(messages::kFloatOverflow);
 }
 
 void FailDivision(Extended numerator) {
-  if (numerator == 0 || IsNaN(numerator)) throw Error(messages::kInvalidOperation);
-  throw Error(messages::kDivisionByZero);
+  if (numerator == 0 || IsNaN(numerator)) throw ArithmeticError(messages::kInvalidOperation);
+  throw ArithmeticError(messages::kDivisionByZero);
 }
 
-void FailIntegerOverflow() { throw Error(messages::kIntegerOverflow); }
+void FailIntegerOverflow() { throw ArithmeticError(messages::kIntegerOverflow); }
 
 void FailTruncation(Extended value) {
-  if (IsNaN(value) || IsInf(value)) throw Error(messages::kInvalidOperation);
+  if (IsNaN(value) || IsInf(value)) throw ArithmeticError(messages::kInvalidOperation);
   FailIntegerOverflow();
 }
 
 }  // namespace detail
 
 std::int32_t CheckedDiv(std::int32_t a, std::int32_t b) {
-  if (b == 0) throw Error(messages::kIntegerDivisionByZero);
+  if (b == 0) throw ArithmeticError(messages::kIntegerDivisionByZero);
   if (b == -1) return CheckedNeg(a);
   return a / b;
 }

@@ -14,4 +14,11 @@ class Error : public std::runtime_error {
   std::string Shown() const { return std::string(what()) + "."; }
 };
 
+// An arithmetic fault (overflow, division by zero, an invalid operation):
+// the settings took the computation out of range.
+class ArithmeticError : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace terrabrick

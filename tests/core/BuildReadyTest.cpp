@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "LDrawLibrary.h"
 #include "TestFiles.h"
 #include "formats/ModelExport.h"
+#include "model/BuildPlan.h"
 #include "model/LDrawPalette.h"
+#include "model/PartsCount.h"
 #include "model/PartCatalogue.h"
 #include "model/PartColours.h"
 #include "terrain/Terrain.h"
@@ -429,5 +432,44 @@ TEST(BuildReady, QualityDoesNotGetWorse) {
       out << "\n";
     }
     std::printf("[ ratchet ] wrote %s\n", table.string().c_str());
+// Deep inside a tall model the planner hands a counting sink whole periods of
+// repeating layers at once; the counts must be those of planning every layer.
+TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
+  // Counts every layer as it is planned: takes no repeats.
+  struct EveryLayer : PlanSink {
+    PartsCount counts;
+    void BeginLayer(std::int32_t) override {}
+    void Put(const PlacedPart& part) override { counts.Put(part); }
+    void EndLayer(std::int32_t) override {}
+  };
+  struct Repeats : PartsCount {
+    std::uint64_t repeated = 0;
+    void Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) override {
+      repeated += times;
+      PartsCount::Repeat(period, times);
+    }
+  };
+  struct Case {
+    std::int32_t seed, waterLevel, blockPosition;
+  };
+  for (const Case c : {Case{0, 300, 2}, Case{4, 1000, 2}, Case{7, 600, 1}, Case{2, 2000, 3}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", water level " << c.waterLevel);
+    Terrain terrain;
+    terrain.Generate(c.seed, false, 1.0f);
+    TerrainParams params;
+    params.SetWaterLevel(c.waterLevel);
+    params.SetBlockPosition(c.blockPosition);
+    EveryLayer every;
+    Repeats repeats;
+    const PlanCounts planned = PlanBuildReady(terrain.Grid(), params, every);
+    const PlanCounts counted = PlanBuildReady(terrain.Grid(), params, repeats);
+    EXPECT_GT(repeats.repeated, 0u);
+    EXPECT_EQ(counted.parts, planned.parts);
+    EXPECT_EQ(counted.pieces, planned.pieces);
+    EXPECT_EQ(counted.layers, planned.layers);
+    EXPECT_EQ(repeats.Total(), every.counts.Total());
+    for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
+      for (std::size_t colour = 0; colour < LDrawPalette().size(); ++colour)
+        EXPECT_EQ(repeats.Count(kind, colour), every.counts.Count(kind, colour));
   }
 }

@@ -229,12 +229,16 @@ TEST_F(CliTest, DescriptorsAreWrittenAfterWhatTheyHold) {
   EXPECT_EQ(piped.out.rfind("Part,Color,Quantity,", 0), 0u);
 
   // The shell's file, shared by three writers in turn; descriptor 3 is the
-  // same open file as the standard output.
-  for (const char* name : {"/dev/stdout", "/dev/fd/3", "/proc/self/fd/3"}) {
+  // same open file as the standard output. The shell's own descriptor, named
+  // through its process number, is opened anew: the file is opened for
+  // appending, as a log is.
+  for (const char* name : {"/dev/stdout", "/dev/fd/3", "/proc/self/fd/3", "/proc/thread-self/fd/3",
+                           "/proc/$$/fd/3"}) {
     SCOPED_TRACE(name);
     const std::string out = io / "joined.txt";
+    std::filesystem::remove(out);
     const int status = std::system(("cd '" + folder.Path().string() + "' && { echo HEADER; " TERRABRICK_CLI_LAUNCHER " '" +
-                                    cli + "' --parts-csv " + name + "; echo FOOTER; } >'" + out +
+                                    cli + "' --parts-csv " + name + "; echo FOOTER; } >>'" + out +
                                     "' 3>&1")
                                        .c_str());
     ASSERT_EQ(status, 0);
@@ -285,6 +289,17 @@ TEST_F(CliTest, OneFileForTwoOptionsIsBadUsage) {
   }
   // Devices are written as the bytes come and may well be shared.
   EXPECT_EQ(Run("--lgo /dev/null --ldraw /dev/null").exitCode, 0);
+
+  // A descriptor open on a file is that file.
+  for (const char* name : {"/dev/fd/3", "/proc/self/fd/3"}) {
+    SCOPED_TRACE(name);
+    const CliResult result = Run(std::string("--instructions ") + name + " --ldraw a 3>>a");
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, std::string("terrabrick-cli: --instructions '") + name +
+                              "' and --ldraw 'a' name the same file"
+                              "\nTry 'terrabrick-cli --help' for more information.\n");
+    EXPECT_EQ(ReadFile(folder / "a"), kOld);
+  }
 }
 
 TEST_F(CliTest, ErrorsStayOneLineOfPlainText) {
@@ -301,6 +316,9 @@ TEST_F(CliTest, ErrorsStayOneLineOfPlainText) {
        "Try 'terrabrick-cli --help' for more information.\n"},
       {"--lgo ''", "terrabrick-cli: --lgo: an output file name must not be empty\n"
                    "Try 'terrabrick-cli --help' for more information.\n"},
+      // A lone C1 byte, a reordering mark, a line separator, a cut-off character.
+      {"--lgo \"$(printf 'x\\233\\342\\200\\256\\342\\200\\250\\342\\202/m')\"",
+       "Cannot create file \"x\\233\\342\\200\\256\\342\\200\\250\\342\\202/m\": No such file or directory.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -407,4 +425,90 @@ TEST_F(CliTest, HugeWaterLevelCountsWithoutWalkingTheStacks) {
             "3005,1,366503875584,Brick 1 x 1,Blue\r\n"
             "3024,1,1024,Plate 1 x 1,Blue\r\n");
   EXPECT_EQ(ReadFile(folder / "top.lgo").rfind("B -16 -16 1073741820 1 1 3 8388608 ", 0), 0u);
+}
+
+// An arithmetic fault of the run names the setting that caused it.
+TEST_F(CliTest, ArithmeticFaultNamesTheOptionThatCausedIt) {
+  struct Case {
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--water-level 0x7fffffff", "--water-level 0x7fffffff: Integer overflow.\n"},
+      {"--sand-width 2147483647", "--sand-width 2147483647: Integer overflow.\n"},
+      {"--seed 3 --smoothness -100 --water-level 5", "--smoothness -100: Floating point overflow.\n"},
+      // Only the last value counts.
+      {"--water-level 2147483647 --water-level 1 --sand-width=2147483647",
+       "--sand-width 2147483647: Integer overflow.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const CliResult result = Run(std::string(c.args) + " --parts-csv p.csv");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(folder.Names().empty());
+  }
+}
+
+// A closed pipe or the file size limit fails the run like any write error.
+TEST_F(CliTest, ClosedPipeAndFileSizeLimitFailTheRun) {
+  struct Case {
+    const char* command;  // {} stands for the program
+    const char* err;
+  };
+  const Case cases[] = {
+      {"{ {} --lgo m.lgo --ldraw /dev/stdout 2>'ERR'; echo $? >'STATUS'; } | head -c 10 >/dev/null",
+       "Cannot write file \"/dev/stdout\": Broken pipe.\n"},
+      {"ulimit -f 16 && {} --ldraw big.ldr 2>'ERR'; echo $? >'STATUS'",
+       "Cannot write file \"big.ldr\": File too large.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string command = c.command;
+    command.replace(command.find("{}"), 2, TERRABRICK_CLI_LAUNCHER " '" + cli + "'");
+    command.replace(command.find("ERR"), 3, io / "err");
+    command.replace(command.find("STATUS"), 6, io / "status");
+    ASSERT_EQ(std::system(("cd '" + folder.Path().string() + "' && " + command).c_str()), 0);
+    EXPECT_EQ(ReadFile(io / "status"), "1\n");
+    EXPECT_EQ(ReadFile(io / "err"), c.err);
+    EXPECT_TRUE(folder.Names().empty());
+  }
+}
+
+// A booklet beyond the page limit is refused before a page is drawn, however
+// tall the model, unless more pages are allowed.
+TEST_F(CliTest, BookletBeyondThePageLimitIsRefused) {
+  const CliResult small = Run("--max-pages 3 --instructions b.pdf");
+  EXPECT_EQ(small.exitCode, 1);
+  EXPECT_EQ(small.err.rfind("The building instructions would have ", 0), 0u) << small.err;
+  EXPECT_NE(small.err.find(" pages, more than the limit of 3; --max-pages "), std::string::npos)
+      << small.err;
+  const CliResult tall = Run("--water-level 1000000 --instructions b.pdf");
+  EXPECT_EQ(tall.exitCode, 1);
+  EXPECT_NE(tall.err.find(" pages, more than the limit of 2000; --max-pages "), std::string::npos)
+      << tall.err;
+  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_EQ(Run("--max-pages 0 --instructions b.pdf").exitCode, 2);
+  const CliResult allowed = Run("--max-pages 1000 --instructions b.pdf");
+  EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"b.pdf"});
+}
+
+TEST_F(CliTest, UnwritableFolderIsNamedInTheError) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become nobody";
+  const std::string as = AsNobody();
+  std::filesystem::create_directory(folder.Path() / "ro");  // root's: nobody may not write it
+  const CliResult result = Run("--lgo ro/m.lgo", as);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Cannot create file \"ro/m.lgo\" in folder \"ro\": Permission denied.\n");
+}
+
+// The LDraw file's name line is valid UTF-8 without control characters,
+// whatever the file is called.
+TEST_F(CliTest, LDrawNameLineIsPlainText) {
+  const CliResult result = Run("--ldraw \"$(printf 'a\\302\\233\\377\\342\\200\\256b.ldr')\"");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::vector<std::string> names = folder.Names();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_NE(ReadFile(folder / names[0]).find("0 Name: a___b.ldr\r\n"), std::string::npos);
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +18,7 @@
 #include "formats/ModelExport.h"
 #include "io/SafeFile.h"
 #include "io/SaveGroup.h"
+#include "io/SystemCalls.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -31,6 +36,57 @@ struct CancelAfter : SaveProgress {
     if (done >= rows) throw SaveCancelled();
   }
 };
+
+// Fault injection: the save's system calls, with the n-th fsync or rename
+// failing with EIO, and something else happening just before that rename.
+struct FaultyCalls : SystemCalls {
+  int failingFsync = 0;
+  int failingRename = 0;
+  std::function<void()> beforeFailingRename;
+  mutable int fsyncs = 0;
+  mutable int renames = 0;
+
+  int Fsync(int fd) const override {
+    if (++fsyncs != failingFsync) return SystemCalls::Fsync(fd);
+    errno = EIO;
+    return -1;
+  }
+  int RenameAt(int fromFolder, const char* from, int toFolder, const char* to) const override {
+    if (++renames != failingRename) return SystemCalls::RenameAt(fromFolder, from, toFolder, to);
+    if (beforeFailingRename) beforeFailingRename();
+    errno = EIO;
+    return -1;
+  }
+};
+
+// Runs `save` in a child process as the user nobody (no other group), and
+// returns its error message, or "no error".
+std::string AsNobody(const std::function<void()>& save) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::string message = "no error";
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0)
+      ::_exit(1);
+    try {
+      save();
+    } catch (const Error& e) {
+      message = e.what();
+    }
+    const ssize_t n = ::write(ends[1], message.data(), message.size());
+    ::_exit(n == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(n));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return message;
+}
 
 class SafeFileTest : public ::testing::Test {
  protected:
@@ -200,34 +256,15 @@ TEST_F(SafeFileTest, GroupNamesTheFilesItCouldNotPutBack) {
   WriteFile(a, kOld);
   ASSERT_EQ(::chmod(a.c_str(), 0622), 0);
   ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string message = "no error";
-    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(1);
-    try {
-      SaveGroup group;
-      group.Open(a).Write("new a");
-      group.Open(b).Write("new b");
-      fs::create_directory(b);
-      WriteFile(b + "/inside", kOld);
-      group.Commit();
-    } catch (const Error& e) {
-      message = e.what();
-    }
-    const ssize_t n = ::write(ends[1], message.data(), message.size());
-    ::_exit(n == static_cast<ssize_t>(message.size()) ? 0 : 1);
-  }
-  ::close(ends[1]);
-  char message[512] = {};
-  const ssize_t n = ::read(ends[0], message, sizeof message - 1);
-  ::close(ends[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_GT(n, 0);
-  EXPECT_EQ(std::string(message),
+  const std::string message = AsNobody([&] {
+    SaveGroup group;
+    group.Open(a).Write("new a");
+    group.Open(b).Write("new b");
+    fs::create_directory(b);
+    WriteFile(b + "/inside", kOld);
+    group.Commit();
+  });
+  EXPECT_EQ(message,
             "Cannot replace file \"" + b + "\": Is a directory; already replaced: \"" + a + "\"");
   EXPECT_EQ(ReadFile(a), "new a");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a.lgo", "b.lgo"}));
@@ -376,4 +413,171 @@ TEST_F(SafeFileTest, DeletedFileBehindADescriptorIsWrittenWhereItIs) {
   const std::string content = ReadFile("/proc/self/fd/" + std::to_string(fd));
   EXPECT_EQ(content, "first /dev/fd//proc/self/fd/");
   ::close(fd);
+}
+
+// A group whose later rename fails undoes only what it put in place itself:
+// a file another process saved meanwhile under the same name stays.
+TEST_F(SafeFileTest, RollbackLeavesAnotherSavesFile) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "a.lgo existed" : "a.lgo was new");
+    const std::string a = folder / "a.lgo";
+    if (existed) WriteFile(a, kOld);
+    FaultyCalls calls;
+    calls.failingRename = 2;
+    calls.beforeFailingRename = [&] {
+      SafeFile rival(a);
+      rival.Write("the other save");
+      rival.Commit();
+    };
+    try {
+      SaveGroup group(calls);
+      group.Open(a).Write("new a");
+      group.Open(folder / "b.lgo").Write("new b");
+      group.Commit();
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot replace file \"" + folder / "b.lgo" + "\": Input/output error");
+    }
+    EXPECT_EQ(ReadFile(a), "the other save");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"a.lgo"});
+    fs::remove(a);
+  }
+}
+
+// Every fsync that can fail comes before the first rename, except the
+// folder's: that one reports the files as saved, not as unchanged.
+TEST_F(SafeFileTest, FsyncFailureBeforeTheRenamesChangesNothingAfterThemSaysSo) {
+  struct Case {
+    int failingFsync;  // three files' fsyncs, then their folder's
+    bool replaced;
+  };
+  for (const Case c : {Case{1, false}, Case{3, false}, Case{4, true}}) {
+    SCOPED_TRACE(c.failingFsync);
+    for (const char* name : {"a", "b", "c"}) WriteFile(folder / name, kOld);
+    FaultyCalls calls;
+    calls.failingFsync = c.failingFsync;
+    bool notDurable = false;
+    try {
+      SaveGroup group(calls);
+      for (const char* name : {"a", "b", "c"}) group.Open(folder / name).Write(name);
+      group.Commit();
+      ADD_FAILURE() << "no error";
+    } catch (const SavedNotDurable& e) {
+      notDurable = true;
+      EXPECT_EQ(std::string(e.what()), "Saved \"" + folder / "a" +
+                                           "\", but its folder could not be written to disk: "
+                                           "Input/output error; the files saved may not survive a power cut");
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Cannot write file", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(notDurable, c.replaced);
+    for (const char* name : {"a", "b", "c"}) EXPECT_EQ(ReadFile(folder / name), c.replaced ? name : kOld);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"a", "b", "c"}));
+  }
+}
+
+TEST_F(SafeFileTest, UmaskWithoutProcIsTheStrictest) {
+  struct NoProc : SystemCalls {
+    mode_t Umask() const override { return UmaskFromStatus("/nonexistent/status"); }
+  };
+  const mode_t saved = ::umask(027);
+  EXPECT_EQ(UmaskFromStatus("/proc/self/status"), 027u);
+  EXPECT_EQ(SystemCalls::Real().Umask(), 027u);
+  EXPECT_EQ(UmaskFromStatus("/nonexistent/status"), 077u);
+  ::umask(0);
+  const NoProc noProc;
+  SafeFile file(folder / "m.lgo", SafeFile::Temporary::Unnamed, noProc);
+  file.Write(kOld);
+  file.Commit();
+  ::umask(saved);
+  EXPECT_EQ(Mode(folder / "m.lgo"), 0600u);
+}
+
+// What the new file may keep of the old one's mode when the user cannot give
+// it the old group: neither the group's permissions nor set-group-ID.
+TEST_F(SafeFileTest, GroupThatCannotBeKeptLosesItsPermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become nobody";
+  ASSERT_EQ(::chown(folder.Path().c_str(), 65534, 65534), 0);
+  struct Case {
+    mode_t before, after;
+  };
+  for (const Case c : {Case{0640, 0600}, Case{02664, 0604}, Case{0604, 0604}}) {
+    SCOPED_TRACE(c.before);
+    const std::string path = folder / "m.lgo";
+    WriteFile(path, kOld);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 0), 0);  // nobody's, in root's group
+    ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+    EXPECT_EQ(AsNobody([&] { Save(path); }), "no error");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+  }
+}
+
+// In a sticky folder another user's file may not be replaced; the refusal
+// leaves nothing behind, not even a second name of that file.
+TEST_F(SafeFileTest, StickyFolderRefusalLeavesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become nobody";
+  fs::permissions(folder.Path(), fs::perms::all | fs::perms::sticky_bit);
+  struct Case {
+    uid_t owner;
+    const char* error;
+  };
+  for (const Case c : {Case{65533, "Operation not permitted"}, Case{65534, nullptr}}) {
+    SCOPED_TRACE(c.owner);
+    const std::string path = folder / "shared.lgo";
+    WriteFile(path, kOld);
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::string message = AsNobody([&] { Save(path); });
+      EXPECT_EQ(message, c.error ? "Cannot replace file \"" + path + "\": " + c.error : "no error");
+    }
+    EXPECT_EQ(ReadFile(path) == kOld, c.error != nullptr);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"shared.lgo"});
+    fs::remove(path);
+  }
+}
+
+// However many files a group holds, a finished one keeps no buffer and, past
+// the first few, no descriptor; files in one folder share its descriptor.
+TEST_F(SafeFileTest, LargeGroupHoldsFewDescriptors) {
+  const auto openDescriptors = [] { return NamesIn("/proc/self/fd").size(); };
+  const std::size_t before = openDescriptors();
+  constexpr int kFiles = 60;
+  {
+    SaveGroup group;
+    for (int k = 0; k < kFiles; ++k) group.Open(folder / std::to_string(k)).Write(std::to_string(k));
+    EXPECT_LE(openDescriptors(), before + 20);
+    group.Commit();
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(folder.Names().size(), static_cast<std::size_t>(kFiles));
+  for (int k = 0; k < kFiles; k += 13) EXPECT_EQ(ReadFile(folder / std::to_string(k)), std::to_string(k));
+}
+
+// Every terminating signal a user can meet removes every named temporary
+// file, however many there are.
+TEST_F(SafeFileTest, EveryTerminatingSignalRemovesEveryTemporaryFile) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGALRM, SIGUSR1}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit noCore {0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      std::vector<std::unique_ptr<SafeFile>> files;
+      for (int k = 0; k < 100; ++k) {
+        files.push_back(std::make_unique<SafeFile>(folder / std::to_string(k), SafeFile::Temporary::Named));
+        files.back()->Write("part of it");
+      }
+      if (folder.Names().size() != 100) ::_exit(2);
+      ::raise(signal);
+      ::_exit(0);  // not reached: the signal ends the program
+    }
+    EXPECT_TRUE(EndedBy(child, signal));
+    EXPECT_TRUE(folder.Names().empty());
+  }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestExtended.h"
+#include "terrain/ShownText.h"
 #include "terrain/TextConversion.h"
 #if !TERRABRICK_SOFTFLOAT
 #include <clocale>
@@ -146,3 +147,32 @@ TEST(TextToFloat, AgreesWithTheCLibraryOnTheX87) {
   freelocale(cLocale);
 }
 #endif
+
+// What shows as itself in a message and in a file's name line, and what is
+// escaped or replaced: controls, reordering marks, and bytes that are no
+// valid UTF-8 (overlong forms, surrogates, beyond U+10FFFF, cut off).
+TEST(ShownText, ControlsMarksAndInvalidBytesAreEscaped) {
+  struct Case {
+    const char* text;
+    const char* escaped;
+    const char* replaced;
+  };
+  const Case cases[] = {
+      {"plain \xC3\xA9 \xF0\x9F\x99\x82", "plain \xC3\xA9 \xF0\x9F\x99\x82", "plain \xC3\xA9 \xF0\x9F\x99\x82"},
+      {"a\nb\tc\x1B", "a\\nb\\tc\\033", "a_b_c_"},
+      {"\x7F\xC2\x80\xC2\x9F\xC2\xA0", "\\177\\302\\200\\302\\237\xC2\xA0", "___\xC2\xA0"},
+      {"\x9B", "\\233", "_"},
+      {"\xE2\x80\xAE\xE2\x81\xA6\xE2\x80\x8F\xD8\x9C\xE2\x80\xA9", 
+       "\\342\\200\\256\\342\\201\\246\\342\\200\\217\\330\\234\\342\\200\\251", "_____"},
+      {"\xC0\x80", "\\300\\200", "__"},
+      {"\xED\xA0\x80", "\\355\\240\\200", "___"},
+      {"\xF4\x90\x80\x80", "\\364\\220\\200\\200", "____"},
+      {"x\xE2\x80", "x\\342\\200", "x__"},
+      {"\\033", "\\033", "\\033"},  // escaping twice changes nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(EscapeControls(c.text), c.escaped);
+    EXPECT_EQ(ReplaceControls(c.text, '_'), c.replaced);
+  }
+}
