@@ -86,13 +86,13 @@ Landscape MakeLandscape(const CliOptions& options) {
   return landscape;
 }
 
-// Whether two runs generate the same landscape.
+// Whether two runs generate the same landscape (an elevation file's depends
+// on the other settings too: never taken as the same).
 bool SameLandscape(const CliOptions& a, const CliOptions& b) {
   return a.settings.seedText == b.settings.seedText &&
          a.settings.smoothnessText == b.settings.smoothnessText &&
          a.settings.addition == b.settings.addition && a.generate == b.generate &&
-         a.heightmap == b.heightmap && a.region == b.region &&
-         a.settings.exaggeration == b.settings.exaggeration &&
+         a.heightmap.empty() && b.heightmap.empty() &&
          a.turns % Terrain::kTurnsToComeRound == b.turns % Terrain::kTurnsToComeRound;
 }
 
@@ -108,8 +108,10 @@ bool Computes(const CliOptions& options, const Landscape* made) {
     }
     const HeightGrid& grid = made->terrain->Grid();
     const auto counts = std::make_unique<PartsCount>();
-    // An elevation file sets the divisor itself: the landscape's own settings.
-    const TerrainParams& params = made->settings.params;
+    // An elevation file sets the divisor from the other settings: its
+    // landscape is always made afresh, and its settings are the ones to use.
+    const TerrainParams& params =
+        options.heightmap.empty() ? options.settings.params : made->settings.params;
     BuildBrickModel(grid, params, true, *counts);
     const auto views = std::make_unique<TerrainViews>(kFaceColour);
     RedrawViews(grid, params, *views);

@@ -432,6 +432,9 @@ TEST(BuildReady, QualityDoesNotGetWorse) {
       out << "\n";
     }
     std::printf("[ ratchet ] wrote %s\n", table.string().c_str());
+  }
+}
+
 // Deep inside a tall model the planner hands a counting sink whole periods of
 // repeating layers at once; the counts must be those of planning every layer.
 TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
