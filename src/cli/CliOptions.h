@@ -11,6 +11,7 @@
 
 #include "formats/ModelExport.h"
 #include "model/Settings.h"
+#include "render/ModelPicture.h"
 
 namespace terrabrick {
 
@@ -24,7 +25,7 @@ class UsageError : public std::runtime_error {
 };
 
 // What kind of file an output option writes.
-enum class OutputKind { Heights, Model, MapPng, IsoPng };
+enum class OutputKind { Heights, Model, MapPng, IsoPng, ModelPng };
 
 struct CliOutput {
   OutputKind kind;
@@ -41,6 +42,7 @@ struct CliOptions {
   bool generate = true;
   int turns = 0;  // quarter turns after generating, 0 or more
   bool buildReady = false;  // the model outputs describe the build-ready model
+  PictureSize modelSize = kStartModelPictureSize;  // of --model-png
   std::vector<CliOutput> outputs;  // in the order given
   bool help = false;
   bool version = false;

@@ -7,6 +7,7 @@
 
 #include "display/Redraw.h"
 #include "formats/HeightsFile.h"
+#include "formats/ModelPng.h"
 #include "formats/PngWriter.h"
 #include "io/SaveGroup.h"
 #include "terrain/ShownText.h"
@@ -26,14 +27,17 @@ bool WantsViews(const CliOptions& options) {
   return false;
 }
 
-void WriteOutput(const CliOutput& output, const Settings& settings, const HeightGrid& grid,
-                 const TerrainViews* views, SafeFile& file) {
+void WriteOutput(const CliOutput& output, const CliOptions& options, const Settings& settings,
+                 const HeightGrid& grid, const TerrainViews* views, SafeFile& file) {
   switch (output.kind) {
     case OutputKind::MapPng:
       WritePng(file, views->map.Data(), MapImage::kWidth, MapImage::kHeight);
       break;
     case OutputKind::IsoPng:
       WritePng(file, views->iso.Data(), IsoImage::kWidth, IsoImage::kHeight);
+      break;
+    case OutputKind::ModelPng:
+      WriteModelPng(file, grid, settings.params, options.modelSize, kFaceColour);
       break;
     case OutputKind::Heights:
       WriteHeights(grid, file);
@@ -70,7 +74,7 @@ void RunCli(const CliOptions& options) {
   std::vector<SafeFile*> files;
   for (const CliOutput& output : options.outputs) files.push_back(&group.Open(output.path));
   for (std::size_t k = 0; k < files.size(); ++k)
-    WriteOutput(options.outputs[k], settings, terrain->Grid(), views.get(), *files[k]);
+    WriteOutput(options.outputs[k], options, settings, terrain->Grid(), views.get(), *files[k]);
   group.Commit();
 }
 
