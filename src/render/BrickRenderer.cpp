@@ -1,7 +1,6 @@
 #include "render/BrickRenderer.h"
 
 #include <algorithm>
-#include <numbers>
 #include <stdexcept>
 
 #include "model/PartCatalogue.h"
@@ -52,17 +51,26 @@ void Stroke(cairo_t* cr, Shade c) {
   cairo_stroke(cr);
 }
 
-// Part of the ellipse of half axes rx, ry round (x, y), from angle `from` to
-// `to`, clockwise on the picture when `to` > `from`.
-void AddEllipseArc(cairo_t* cr, ImagePoint centre, double rx, double ry, double from, double to) {
-  cairo_save(cr);
-  cairo_translate(cr, centre.x, centre.y);
-  cairo_scale(cr, rx, ry);
-  if (to > from)
-    cairo_arc(cr, 0, 0, 1, from, to);
-  else
-    cairo_arc_negative(cr, 0, 0, 1, from, to);
-  cairo_restore(cr);
+// Halves of the ellipse of half axes rx, ry round c, as cubic curves (no
+// trigonometry per stud). The lower half runs from its left end, where the
+// path stands, to its right end; the upper half back.
+constexpr double kKappa = 0.5522847498307936;  // 4 (sqrt 2 - 1) / 3
+
+void AddLowerHalf(cairo_t* cr, ImagePoint c, double rx, double ry) {
+  cairo_curve_to(cr, c.x - rx, c.y + kKappa * ry, c.x - kKappa * rx, c.y + ry, c.x, c.y + ry);
+  cairo_curve_to(cr, c.x + kKappa * rx, c.y + ry, c.x + rx, c.y + kKappa * ry, c.x + rx, c.y);
+}
+
+void AddUpperHalf(cairo_t* cr, ImagePoint c, double rx, double ry) {
+  cairo_curve_to(cr, c.x + rx, c.y - kKappa * ry, c.x + kKappa * rx, c.y - ry, c.x, c.y - ry);
+  cairo_curve_to(cr, c.x - kKappa * rx, c.y - ry, c.x - rx, c.y - kKappa * ry, c.x - rx, c.y);
+}
+
+void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
+  cairo_move_to(cr, c.x - rx, c.y);
+  AddLowerHalf(cr, c, rx, ry);
+  AddUpperHalf(cr, c, rx, ry);
+  cairo_close_path(cr);
 }
 
 }  // namespace
@@ -189,8 +197,9 @@ void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level) const {
   const Slab* above = SlabAt(level + 1);
   cairo_save(cr);
   cairo_set_line_width(cr, lineWidth_);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  // Square caps close the corners where separate edge lines meet, without
+  // the cost of round ones.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   std::int32_t firstRow = kSide, lastRow = -1, firstColumn = kSide, lastColumn = -1;
   for (const Slab* slab : {here, below}) {
     if (!slab) continue;
@@ -236,26 +245,36 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
       ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
   const double z0 = static_cast<double>(level), z1 = z0 + 1;
   const ImagePoint front0 = At(a + 1, b + 1, z0), front1 = At(a + 1, b + 1, z1);
+  const ImagePoint left0 = At(a + 1, b, z0), left1 = At(a + 1, b, z1);
+  const ImagePoint right0 = At(a, b + 1, z0), right1 = At(a, b + 1, z1);
+  // The two sides of a box do not overlap: both fills, then their edges at once.
   if (leftOpen) {
-    const ImagePoint p0 = At(a + 1, b, z0), p1 = At(a + 1, b, z1);
-    AddQuad(cr, p0, front0, front1, p1);
+    AddQuad(cr, left0, front0, front1, left1);
     Fill(cr, shades.left);
-    if (cell.flags & kPartBottom) AddLine(cr, p0, front0);
-    if (cell.flags & kPartTop) AddLine(cr, p1, front1);
-    if (cell.flags & kBackColumn) AddLine(cr, p0, p1);
-    if (cell.flags & kFrontColumn) AddLine(cr, front0, front1);
-    Stroke(cr, shades.edge);
   }
   if (rightOpen) {
-    const ImagePoint p0 = At(a, b + 1, z0), p1 = At(a, b + 1, z1);
-    AddQuad(cr, p0, front0, front1, p1);
+    AddQuad(cr, right0, front0, front1, right1);
     Fill(cr, shades.right);
-    if (cell.flags & kPartBottom) AddLine(cr, p0, front0);
-    if (cell.flags & kPartTop) AddLine(cr, p1, front1);
-    if (cell.flags & kBackRow) AddLine(cr, p0, p1);
-    if (cell.flags & kFrontRow) AddLine(cr, front0, front1);
-    Stroke(cr, shades.edge);
   }
+  const std::uint8_t f = cell.flags;
+  bool lines = false;
+  const auto line = [&](bool edge, ImagePoint p, ImagePoint q) {
+    if (!edge) return;
+    AddLine(cr, p, q);
+    lines = true;
+  };
+  if (leftOpen) {
+    line(f & kPartBottom, left0, front0);
+    line(f & kPartTop, left1, front1);
+    line(f & kBackColumn, left0, left1);
+  }
+  if (rightOpen) {
+    line(f & kPartBottom, right0, front0);
+    line(f & kPartTop, right1, front1);
+    line(f & kBackRow, right0, right1);
+  }
+  line((leftOpen && (f & kFrontColumn)) || (rightOpen && (f & kFrontRow)), front0, front1);
+  if (lines) Stroke(cr, shades.edge);
 }
 
 void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
@@ -284,21 +303,19 @@ void BrickRenderer::DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std:
   const double rx = kStudRadius * projection_.unit, ry = rx / 2;
   const double rise = kStudRise * projection_.unit;
   const ImagePoint top{base.x, base.y - rise};
-  constexpr double pi = std::numbers::pi;
   const auto addSide = [&] {
     cairo_move_to(cr, base.x - rx, top.y);
-    AddEllipseArc(cr, base, rx, ry, pi, 0);
+    cairo_line_to(cr, base.x - rx, base.y);
+    AddLowerHalf(cr, base, rx, ry);
     cairo_line_to(cr, base.x + rx, top.y);
   };
   addSide();
   cairo_close_path(cr);
   Fill(cr, shades.left);
-  AddEllipseArc(cr, top, rx, ry, 0, 2 * pi);
-  cairo_close_path(cr);
+  AddEllipse(cr, top, rx, ry);
   Fill(cr, shades.top);
   addSide();
-  cairo_new_sub_path(cr);
-  AddEllipseArc(cr, top, rx, ry, 0, 2 * pi);
+  AddEllipse(cr, top, rx, ry);
   Stroke(cr, shades.edge);
 }
 
