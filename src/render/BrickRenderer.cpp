@@ -84,6 +84,9 @@ void BrickRenderer::Start(cairo_t* target, const ModelProjection& projection) {
   target_ = target;
   projection_ = projection;
   lineWidth_ = std::clamp(0.06 * projection.unit, 0.3, 2.0);
+  // Below this a plate is under 1.5 pixels tall and a stud under 3 across:
+  // edge lines would cover the faces and studs would be specks.
+  detail_ = projection.unit >= 3;
   step_ = 0;
   dimEarlier_ = false;
   next_ = 0;
@@ -212,7 +215,7 @@ void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level) const {
     for (std::int32_t b = firstColumn; b <= lastColumn; ++b) {
       if (here && here->At(a, b).flags)
         DrawSides(cr, *here, a, b, level);
-      else if (below && below->At(a, b).flags)
+      else if (detail_ && below && below->At(a, b).flags)
         DrawStud(cr, below->At(a, b), a, b, level);
     }
   }
@@ -256,6 +259,7 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
     AddQuad(cr, right0, front0, front1, right1);
     Fill(cr, shades.right);
   }
+  if (!detail_) return;
   const std::uint8_t f = cell.flags;
   bool lines = false;
   const auto line = [&](bool edge, ImagePoint p, ImagePoint q) {
@@ -286,6 +290,7 @@ void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::
                    left = At(a + 1, b, z);
   AddQuad(cr, back, right, front, left);
   Fill(cr, shades.top);
+  if (!detail_) return;
   if (cell.flags & kBackRow) AddLine(cr, back, right);
   if (cell.flags & kFrontRow) AddLine(cr, left, front);
   if (cell.flags & kBackColumn) AddLine(cr, back, left);

@@ -13,6 +13,11 @@
 // tops hidden under the next slab are skipped); the slabs not yet drawn can
 // be drawn over a copy of the picture at any time, so a sequence of views of
 // a growing model costs no more than the model once.
+//
+// A booklet's step views: Start on a retained image; per step SetStep(n,
+// true), Put the step's parts, then paint the image on the page and
+// DrawPending onto the page. A single part (a call-out): Start on the page
+// with a projection fitted to the part, Put it, Finish.
 
 #include <cairo.h>
 
@@ -96,6 +101,7 @@ class BrickRenderer : public PlanSink {
   cairo_t* target_ = nullptr;
   ModelProjection projection_;
   double lineWidth_ = 1;
+  bool detail_ = true;  // edge lines and studs, where the picture is large enough
   std::uint32_t step_ = 0;
   bool dimEarlier_ = false;
   std::int64_t next_ = 0;      // the next slab to draw for good

@@ -47,7 +47,8 @@ class BufferContext {
 }  // namespace
 
 void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, BrickRenderer& renderer,
-                      std::uint32_t* argb, int width, int height, int stride, Colour background) {
+                      std::uint32_t* argb, int width, int height, int stride, Colour background,
+                      SaveProgress* progress) {
   const ModelExtent extent = BuildReadyExtent(grid, params);
   BufferContext buffer(argb, width, height, stride);
   cairo_t* cr = buffer.Context();
@@ -57,7 +58,7 @@ void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, Brick
   cairo_paint(cr);
   const double margin = std::max(2.0, 0.03 * std::min(width, height));
   renderer.Start(cr, FitProjection(extent, width, height, margin));
-  PlanBuildReady(grid, params, renderer);
+  PlanBuildReady(grid, params, renderer, progress);
   renderer.Finish();
   cairo_surface_flush(cairo_get_target(cr));
   buffer.Check();

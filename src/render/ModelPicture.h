@@ -8,6 +8,7 @@
 
 #include "display/Colour.h"
 #include "display/TerrainParams.h"
+#include "io/SaveProgress.h"
 #include "render/ModelProjection.h"
 #include "terrain/HeightGrid.h"
 
@@ -32,8 +33,11 @@ ModelExtent BuildReadyExtent(const HeightGrid& grid, const TerrainParams& params
 // the background into argb: cairo's ARGB32 (premultiplied 0xAARRGGBB in the
 // machine's byte order, as QImage::Format_ARGB32_Premultiplied), width x
 // height pixels, stride bytes from one row to the next. Throws Error as the
-// plan does, or when cairo fails.
+// plan does, or when cairo fails; the progress hears of each layer and may
+// stop the drawing by throwing (a newer picture wanted), leaving the buffer
+// half drawn.
 void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, BrickRenderer& renderer,
-                      std::uint32_t* argb, int width, int height, int stride, Colour background);
+                      std::uint32_t* argb, int width, int height, int stride, Colour background,
+                      SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

@@ -29,9 +29,10 @@ PlacedPart Part(std::size_t kind, std::int32_t r, std::int32_t s, std::int32_t z
 struct Picture {
   static constexpr int kWidth = 320, kHeight = 240;
   std::vector<std::uint32_t> argb = std::vector<std::uint32_t>(kWidth * kHeight);
-  ModelProjection projection;
+  ModelProjection projection = FitProjection({-3, 3, 8}, kWidth, kHeight, 4);
 
-  explicit Picture(std::vector<PlacedPart> parts) {
+  explicit Picture(std::vector<PlacedPart> parts, double unit = 0) {
+    if (unit > 0) projection.unit = unit;
     std::stable_sort(parts.begin(), parts.end(),
                      [](const PlacedPart& a, const PlacedPart& b) { return a.z < b.z; });
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
@@ -40,7 +41,6 @@ struct Picture {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    projection = FitProjection({-3, 3, 8}, kWidth, kHeight, 4);
     const auto renderer = std::make_unique<BrickRenderer>();
     renderer->Start(cr, projection);
     for (const PlacedPart& part : parts) renderer->Put(part);
@@ -181,6 +181,18 @@ TEST(BrickRendererTest, BoxesHaveShadedFacesEdgesAndStuds) {
       rim |= dark(brick.At({base.x, base.y + dy}));
     EXPECT_TRUE(rim) << r << ", " << s;
   }
+
+  // Where a plate is under 1.5 pixels tall, only the faces are drawn.
+  const Picture tiny({Part(kBrick2x2, 0, 0, 0, kYellow)}, 2.9);
+  int shown = 0;
+  for (const std::uint32_t pixel : tiny.argb) {
+    const std::uint32_t rgb = pixel & 0xFFFFFF;
+    if (Background(rgb)) continue;
+    ++shown;
+    EXPECT_TRUE(rgb == Packed(shades.top) || rgb == Packed(shades.left) ||
+                rgb == Packed(shades.right)) << std::hex << rgb;
+  }
+  EXPECT_GT(shown, 20);
 }
 
 TEST(BrickRendererTest, EarlierStepsFadeAndHiddenTopsDrawNoStuds) {
