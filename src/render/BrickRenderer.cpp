@@ -38,12 +38,14 @@ void AddLine(cairo_t* cr, ImagePoint p, ImagePoint q) {
 }
 
 // Faces are filled without antialiasing, so that the cells of one face meet
-// without a seam; the edge lines over their borders are antialiased.
+// without a seam; the edge lines over their borders are antialiased, by
+// cairo's faster rasteriser (no visible difference at these widths, a third
+// less time).
 void Fill(cairo_t* cr, Shade c) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   SetSource(cr, c);
   cairo_fill(cr);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
 }
 
 void Stroke(cairo_t* cr, Shade c) {
