@@ -48,6 +48,21 @@ ElevationRegion RegionValue(std::string_view option, std::string_view text) {
   return {v[0], v[1], v[2], v[3]};
 }
 
+// WxH, each side within 1..kMaxModelPictureSide.
+PictureSize SizeValue(std::string_view option, std::string_view text) {
+  const std::size_t x = text.find('x');
+  const auto side = [&](std::string_view part) {
+    const std::int32_t value = IntValue(option, part);
+    if (value < 1 || value > kMaxModelPictureSide)
+      throw UsageError(std::string(option) + " sides must be 1 to " +
+                       std::to_string(kMaxModelPictureSide) + ", not " + std::to_string(value));
+    return value;
+  };
+  if (x == text.npos)
+    throw UsageError(std::string(option) + " must be WIDTHxHEIGHT, not '" + std::string(text) + "'");
+  return {side(text.substr(0, x)), side(text.substr(x + 1))};
+}
+
 using Apply = void (*)(CliOptions&, std::string_view option, std::string_view value);
 
 struct OptionEntry {
@@ -174,6 +189,15 @@ constexpr OptionEntry kOptions[] = {
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.fill = false; }},
     {"--map-png", "FILE", "write the map view as a PNG picture", AddFile<OutputKind::MapPng>},
     {"--iso-png", "FILE", "write the isometric view as a PNG picture", AddFile<OutputKind::IsoPng>},
+    {"--model-png", "FILE", "write the build-ready model drawn as bricks as a PNG picture",
+     AddFile<OutputKind::ModelPng>},
+    {"--model-size", "WxH", "size of the --model-png picture in pixels, each 1..",
+     [](CliOptions& o, std::string_view n, std::string_view v) { o.modelSize = SizeValue(n, v); },
+     [] {
+       return std::to_string(kMaxModelPictureSide) +
+              Default(std::to_string(kStartModelPictureSize.width) + "x" +
+                      std::to_string(kStartModelPictureSize.height));
+     }},
     {"--heights", "FILE", "write the 130 x 130 grid as float32 little-endian, row after row",
      AddFile<OutputKind::Heights>},
 };

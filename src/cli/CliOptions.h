@@ -13,6 +13,7 @@
 #include "elevation/Elevation.h"
 #include "formats/ModelExport.h"
 #include "model/Settings.h"
+#include "render/ModelPicture.h"
 
 namespace terrabrick {
 
@@ -26,7 +27,7 @@ class UsageError : public std::runtime_error {
 };
 
 // What kind of file an output option writes.
-enum class OutputKind { Heights, Model, MapPng, IsoPng };
+enum class OutputKind { Heights, Model, MapPng, IsoPng, ModelPng };
 
 struct CliOutput {
   OutputKind kind;
@@ -53,6 +54,7 @@ struct CliOptions {
   std::optional<ElevationRegion> region;  // of the elevation file; its extent when absent
   int turns = 0;  // quarter turns after generating, 0 or more
   bool buildReady = false;  // the model outputs describe the build-ready model
+  PictureSize modelSize = kStartModelPictureSize;  // of --model-png
   std::vector<CliOutput> outputs;  // in the order given
   std::vector<CliValue> values;    // the settings given with a value, in the order given
   bool help = false;

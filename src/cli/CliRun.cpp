@@ -10,6 +10,7 @@
 #include "display/Redraw.h"
 #include "elevation/ElevationReader.h"
 #include "formats/HeightsFile.h"
+#include "formats/ModelPng.h"
 #include "formats/PngWriter.h"
 #include "io/SaveGroup.h"
 #include "model/BrickModel.h"
@@ -32,14 +33,17 @@ bool WantsViews(const CliOptions& options) {
   return false;
 }
 
-void WriteOutput(const CliOutput& output, const Settings& settings, const HeightGrid& grid,
-                 const TerrainViews* views, SafeFile& file) {
+void WriteOutput(const CliOutput& output, const CliOptions& options, const Settings& settings,
+                 const HeightGrid& grid, const TerrainViews* views, SafeFile& file) {
   switch (output.kind) {
     case OutputKind::MapPng:
       WritePng(file, views->map.Data(), MapImage::kWidth, MapImage::kHeight);
       break;
     case OutputKind::IsoPng:
       WritePng(file, views->iso.Data(), IsoImage::kWidth, IsoImage::kHeight);
+      break;
+    case OutputKind::ModelPng:
+      WriteModelPng(file, grid, settings.params, options.modelSize, kFaceColour);
       break;
     case OutputKind::Heights:
       WriteHeights(grid, file);
@@ -163,7 +167,7 @@ void RunCli(const CliOptions& options) {
   // before all are written: a failure anywhere leaves every target as it was.
   SaveGroup group;
   for (const CliOutput& output : options.outputs)
-    WriteOutput(output, landscape.settings, grid, views.get(), group.Open(output.path));
+    WriteOutput(output, options, landscape.settings, grid, views.get(), group.Open(output.path));
   group.Commit();
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,7 +19,9 @@
 #include "TestFiles.h"
 #include "display/Redraw.h"
 #include "formats/ModelExport.h"
+#include "formats/ModelPng.h"
 #include "formats/PngWriter.h"
+#include "io/SafeFile.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -123,7 +126,8 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
       "--seed=-7 --smoothness 0.75 --addition --turns 5 --water-level -3 --sand-width 4 "
       "--divisor 0.01 --steepness 99 --block-position 3 --no-fill --lgo m.lgo --heights h.bin "
       "--ldraw m.ldr --parts-csv m.csv --bricklink-xml m.xml --exact-colours "
-      "--map-png map.png --iso-png iso.png --paper letter --instructions m.pdf");
+      "--map-png map.png --iso-png iso.png --paper letter --instructions m.pdf "
+      "--model-png model.png --model-size 200x150");
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   Terrain terrain;
@@ -160,6 +164,10 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   WritePng(core / "iso.png", views->iso);
   EXPECT_EQ(ReadFile(folder / "map.png"), ReadFile(core / "map.png"));
   EXPECT_EQ(ReadFile(folder / "iso.png"), ReadFile(core / "iso.png"));
+  SafeFile model(core / "model.png");
+  WriteModelPng(model, terrain.Grid(), settings.params, {200, 150}, 0xF0F0F0);
+  model.Commit();
+  EXPECT_EQ(ReadFile(folder / "model.png"), ReadFile(core / "model.png"));
 
   const std::string heights = ReadFile(folder / "h.bin");
   ASSERT_EQ(heights.size(), 67600u);
@@ -189,11 +197,42 @@ TEST_F(CliTest, FailedRunPrintsTheErrorAndTouchesNoFile) {
   }
 }
 
+TEST_F(CliTest, ModelPictureHasTheAskedSizeAndNoneIsWrittenOnFailure) {
+  struct Case {
+    const char* args;
+    png_uint_32 width, height;
+  };
+  for (const Case& c : {Case{"--model-size 300x200", 300, 200}, Case{"", 1024, 768}}) {
+    SCOPED_TRACE(c.args);
+    const CliResult result = Run("--block-position 5 --model-png m.png " + std::string(c.args));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (folder / "m.png").c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    // The face colour round the model, the model in the middle.
+    EXPECT_EQ(rgb[0], 0xF0);
+    const std::size_t middle = (c.height / 2 * c.width + c.width / 2) * 3;
+    EXPECT_NE(std::vector<png_byte>(rgb.begin() + middle, rgb.begin() + middle + 3),
+              std::vector<png_byte>(3, 0xF0));
+  }
+  std::filesystem::remove(folder / "m.png");
+  const CliResult flat = Run("--no-generate --model-png m.png");
+  EXPECT_EQ(flat.exitCode, 1);
+  EXPECT_EQ(flat.err, "Invalid floating point operation.\n");
+  EXPECT_TRUE(folder.Names().empty());
+}
+
 TEST_F(CliTest, BadUsageExitsWithTwo) {
   for (const char* args : {"--bogus", "--block-position 8", "--block-position -1",
                            "--water-level abc", "--divisor x", "--divisor 1e39",
                            "--divisor 1e4933", "--turns -1", "stray", "--addition=yes", "--seed",
-                           "--paper b5"}) {
+                           "--paper b5", "--model-size 0x10", "--model-size 100",
+                           "--model-size 5000x10", "--model-size 10x"}) {
     SCOPED_TRACE(args);
     const CliResult result = Run("--lgo m.lgo " + std::string(args));
     EXPECT_EQ(result.exitCode, 2);
@@ -206,7 +245,8 @@ TEST_F(CliTest, HelpAndVersion) {
   const CliResult help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--seed TEXT", "--lgo FILE", "--heights FILE", "--block-position P",
-                             "--no-fill", "--turns K", "--version"})
+                             "--no-fill", "--turns K", "--version", "--model-png FILE",
+                             "--model-size WxH"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const CliResult version = Run("--version");
   EXPECT_EQ(version.exitCode, 0);

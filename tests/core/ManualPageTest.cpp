@@ -23,7 +23,7 @@ std::string Unescaped(std::string text) {
 
 // The help's lines "  --name VALUE   text" and "  --switch   text".
 Options HelpOptions(const std::string& help) {
-  static const std::regex entry(R"(^  (--[a-z0-9-]+)(?: ([A-Z,]+))?  +\S)");
+  static const std::regex entry(R"(^  (--[a-z0-9-]+)(?: ([A-Za-z,]+))?  +\S)");
   Options options;
   std::istringstream lines(help);
   std::smatch match;
@@ -35,7 +35,7 @@ Options HelpOptions(const std::string& help) {
 // The tags of the .TP paragraphs in the OPTIONS section: ".B --switch" or
 // ".BI --name \" VALUE\"".
 Options ManualOptions(const std::string& page) {
-  static const std::regex tag(R"re(^\.BI? (--[a-z0-9-]+)(?: " ([A-Z,]+)")?$)re");
+  static const std::regex tag(R"re(^\.BI? (--[a-z0-9-]+)(?: " ([A-Za-z,]+)")?$)re");
   Options options;
   std::istringstream lines(Unescaped(page));
   bool inOptions = false;

@@ -1,0 +1,18 @@
+#pragma once
+// The build-ready model drawn as bricks (ModelPicture.h), written as a PNG.
+
+#include "display/Colour.h"
+#include "display/TerrainParams.h"
+#include "render/ModelPicture.h"
+#include "terrain/HeightGrid.h"
+
+namespace terrabrick {
+
+class SafeFile;
+
+// Into an open file, leaving the commit to the caller; size within
+// 1..kMaxModelPictureSide each way.
+void WriteModelPng(SafeFile& file, const HeightGrid& grid, const TerrainParams& params,
+                   PictureSize size, Colour background);
+
+}  // namespace terrabrick

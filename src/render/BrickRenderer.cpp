@@ -1,0 +1,329 @@
+#include "render/BrickRenderer.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "model/PartCatalogue.h"
+#include "render/BrickShades.h"
+
+namespace terrabrick {
+
+namespace {
+
+// What a cell knows of its part: the cell is one, and which of the part's
+// faces it lies on (edges are drawn only there).
+enum : std::uint8_t {
+  kOccupied = 1,
+  kPartTop = 2,       // the part's top slab: its top face
+  kPartBottom = 4,    // the part's bottom slab
+  kBackRow = 8,       // the part's first row: an edge on the -r side
+  kFrontRow = 16,     // its last row: an edge on the +r side
+  kBackColumn = 32,   // its first column: an edge on the -s side
+  kFrontColumn = 64,  // its last column: an edge on the +s side
+};
+
+void SetSource(cairo_t* cr, Shade c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void AddQuad(cairo_t* cr, ImagePoint p, ImagePoint q, ImagePoint r, ImagePoint s) {
+  cairo_move_to(cr, p.x, p.y);
+  cairo_line_to(cr, q.x, q.y);
+  cairo_line_to(cr, r.x, r.y);
+  cairo_line_to(cr, s.x, s.y);
+  cairo_close_path(cr);
+}
+
+void AddLine(cairo_t* cr, ImagePoint p, ImagePoint q) {
+  cairo_move_to(cr, p.x, p.y);
+  cairo_line_to(cr, q.x, q.y);
+}
+
+// Faces are filled without antialiasing, so that the cells of one face meet
+// without a seam; the edge lines over their borders are antialiased, by
+// cairo's faster rasteriser (no visible difference at these widths, a third
+// less time).
+void Fill(cairo_t* cr, Shade c) {
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  SetSource(cr, c);
+  cairo_fill(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
+}
+
+void Stroke(cairo_t* cr, Shade c) {
+  SetSource(cr, c);
+  cairo_stroke(cr);
+}
+
+// Halves of the ellipse of half axes rx, ry round c, as cubic curves (no
+// trigonometry per stud). The lower half runs from its left end, where the
+// path stands, to its right end; the upper half back.
+constexpr double kKappa = 0.5522847498307936;  // 4 (sqrt 2 - 1) / 3
+
+void AddLowerHalf(cairo_t* cr, ImagePoint c, double rx, double ry) {
+  cairo_curve_to(cr, c.x - rx, c.y + kKappa * ry, c.x - kKappa * rx, c.y + ry, c.x, c.y + ry);
+  cairo_curve_to(cr, c.x + kKappa * rx, c.y + ry, c.x + rx, c.y + kKappa * ry, c.x + rx, c.y);
+}
+
+void AddUpperHalf(cairo_t* cr, ImagePoint c, double rx, double ry) {
+  cairo_curve_to(cr, c.x + rx, c.y - kKappa * ry, c.x + kKappa * rx, c.y - ry, c.x, c.y - ry);
+  cairo_curve_to(cr, c.x - kKappa * rx, c.y - ry, c.x - rx, c.y - kKappa * ry, c.x - rx, c.y);
+}
+
+void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
+  cairo_move_to(cr, c.x - rx, c.y);
+  AddLowerHalf(cr, c, rx, ry);
+  AddUpperHalf(cr, c, rx, ry);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+BrickRenderer::BrickRenderer() : ring_(std::make_unique<std::array<Slab, kRing>>()) {}
+
+BrickRenderer::~BrickRenderer() = default;
+
+void BrickRenderer::Start(cairo_t* target, const ModelProjection& projection) {
+  for (Slab& slab : *ring_) Release(slab.level);
+  target_ = target;
+  projection_ = projection;
+  lineWidth_ = std::clamp(0.06 * projection.unit, 0.3, 2.0);
+  // Below this a plate is under 1.5 pixels tall and a stud under 3 across:
+  // edge lines would cover the faces and studs would be specks.
+  detail_ = projection.unit >= 3;
+  step_ = 0;
+  dimEarlier_ = false;
+  next_ = 0;
+  highest_ = -1;
+  lastBottom_ = 0;
+}
+
+void BrickRenderer::SetStep(std::uint32_t step, bool dimEarlier) {
+  step_ = step;
+  dimEarlier_ = dimEarlier;
+}
+
+const BrickRenderer::Slab* BrickRenderer::SlabAt(std::int64_t level) const {
+  if (level < 0) return nullptr;
+  const Slab& slab = (*ring_)[static_cast<std::size_t>(level % kRing)];
+  return slab.level == level ? &slab : nullptr;
+}
+
+BrickRenderer::Slab& BrickRenderer::FillSlab(std::int64_t level) {
+  Slab& slab = (*ring_)[static_cast<std::size_t>(level % kRing)];
+  // Advance keeps every slab still needed within kRing levels of this one.
+  if (slab.level != level) {
+    Release(slab.level);
+    slab.level = level;
+  }
+  return slab;
+}
+
+void BrickRenderer::Release(std::int64_t level) {
+  if (level < 0) return;
+  Slab& slab = (*ring_)[static_cast<std::size_t>(level % kRing)];
+  if (slab.level != level) return;
+  for (std::int32_t a = slab.firstRow; a <= slab.lastRow; ++a)
+    std::fill_n(slab.cells.begin() + a * kSide + slab.firstColumn,
+                slab.lastColumn - slab.firstColumn + 1, Cell{});
+  slab.level = -1;
+  slab.firstRow = slab.firstColumn = kSide;
+  slab.lastRow = slab.lastColumn = -1;
+}
+
+void BrickRenderer::Advance(std::int64_t z) {
+  if (z < lastBottom_) throw std::invalid_argument("parts must come bottom to top");
+  lastBottom_ = z;
+  // A slab is final once all parts starting at or below it are in, and its
+  // tops are known once the slab above is final too.
+  for (; next_ <= z - 2 && next_ <= highest_ + 1; ++next_) {
+    DrawSlab(target_, next_);
+    Release(next_ - 1);
+  }
+  // Empty levels below the new part need no drawing.
+  if (next_ < z - 1) next_ = z - 1;
+}
+
+void BrickRenderer::BeginLayer(std::int32_t z) { Advance(z); }
+
+void BrickRenderer::Put(const PlacedPart& part) {
+  if (part.kind >= kPartKinds.size()) throw std::invalid_argument("unknown part kind");
+  const std::int32_t height = kPartKinds[part.kind].height;
+  const std::int64_t a0 = std::int64_t{part.r} + kGridHalf, b0 = std::int64_t{part.s} + kGridHalf;
+  if (height < 1 || height > kBrickPlates || part.rows < 1 || part.columns < 1 || a0 < 0 ||
+      b0 < 0 || a0 + part.rows > kSide || b0 + part.columns > kSide || part.z < 0)
+    throw std::invalid_argument("a part outside the grid");
+  const std::int64_t z = part.z;
+  Advance(z);
+  const std::uint32_t rgb = PartRgb(part.colour);
+  const std::int32_t a1 = static_cast<std::int32_t>(a0) + part.rows - 1;
+  const std::int32_t b1 = static_cast<std::int32_t>(b0) + part.columns - 1;
+  for (std::int64_t level = z; level < z + height; ++level) {
+    Slab& slab = FillSlab(level);
+    std::uint8_t ends = kOccupied;
+    if (level == z) ends |= kPartBottom;
+    if (level == z + height - 1) ends |= kPartTop;
+    for (std::int32_t a = static_cast<std::int32_t>(a0); a <= a1; ++a) {
+      for (std::int32_t b = static_cast<std::int32_t>(b0); b <= b1; ++b) {
+        std::uint8_t flags = ends;
+        if (a == a0) flags |= kBackRow;
+        if (a == a1) flags |= kFrontRow;
+        if (b == b0) flags |= kBackColumn;
+        if (b == b1) flags |= kFrontColumn;
+        slab.cells[a * kSide + b] = {flags, static_cast<std::uint8_t>(rgb >> 16),
+                                     static_cast<std::uint8_t>(rgb >> 8),
+                                     static_cast<std::uint8_t>(rgb), step_};
+      }
+    }
+    slab.firstRow = std::min(slab.firstRow, static_cast<std::int32_t>(a0));
+    slab.lastRow = std::max(slab.lastRow, a1);
+    slab.firstColumn = std::min(slab.firstColumn, static_cast<std::int32_t>(b0));
+    slab.lastColumn = std::max(slab.lastColumn, b1);
+  }
+  highest_ = std::max(highest_, z + height - 1);
+}
+
+void BrickRenderer::DrawPending(cairo_t* cr) const {
+  for (std::int64_t level = next_; level <= highest_ + 1; ++level) DrawSlab(cr, level);
+}
+
+void BrickRenderer::Finish() {
+  for (; next_ <= highest_ + 1; ++next_) {
+    DrawSlab(target_, next_);
+    Release(next_ - 1);
+  }
+}
+
+// One slab, from the back row to the front: the sides of its cells and the
+// studs standing in it on the tops of the slab below, then its tops, which
+// nothing else in the slab can hide.
+void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level) const {
+  const Slab* here = SlabAt(level);
+  const Slab* below = SlabAt(level - 1);
+  if (!here && !below) return;
+  const Slab* above = SlabAt(level + 1);
+  cairo_save(cr);
+  cairo_set_line_width(cr, lineWidth_);
+  // Square caps close the corners where separate edge lines meet, without
+  // the cost of round ones.
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  std::int32_t firstRow = kSide, lastRow = -1, firstColumn = kSide, lastColumn = -1;
+  for (const Slab* slab : {here, below}) {
+    if (!slab) continue;
+    firstRow = std::min(firstRow, slab->firstRow);
+    lastRow = std::max(lastRow, slab->lastRow);
+    firstColumn = std::min(firstColumn, slab->firstColumn);
+    lastColumn = std::max(lastColumn, slab->lastColumn);
+  }
+  for (std::int32_t a = firstRow; a <= lastRow; ++a) {
+    for (std::int32_t b = firstColumn; b <= lastColumn; ++b) {
+      if (here && here->At(a, b).flags)
+        DrawSides(cr, *here, a, b, level);
+      else if (detail_ && below && below->At(a, b).flags)
+        DrawStud(cr, below->At(a, b), a, b, level);
+    }
+  }
+  if (here) {
+    for (std::int32_t a = here->firstRow; a <= here->lastRow; ++a) {
+      for (std::int32_t b = here->firstColumn; b <= here->lastColumn; ++b) {
+        const Cell& cell = here->At(a, b);
+        if ((cell.flags & kPartTop) && !(above && above->At(a, b).flags))
+          DrawTop(cr, cell, a, b, level);
+      }
+    }
+  }
+  cairo_restore(cr);
+}
+
+namespace {
+std::uint32_t RgbOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+}
+}  // namespace
+
+void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
+                              std::int64_t level) const {
+  const Cell& cell = slab.At(a, b);
+  // A side against another cell of the slab is hidden by it.
+  const bool leftOpen = a + 1 == kSide || !slab.At(a + 1, b).flags;
+  const bool rightOpen = b + 1 == kSide || !slab.At(a, b + 1).flags;
+  if (!leftOpen && !rightOpen) return;
+  const BrickShades shades =
+      ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
+  const double z0 = static_cast<double>(level), z1 = z0 + 1;
+  const ImagePoint front0 = At(a + 1, b + 1, z0), front1 = At(a + 1, b + 1, z1);
+  const ImagePoint left0 = At(a + 1, b, z0), left1 = At(a + 1, b, z1);
+  const ImagePoint right0 = At(a, b + 1, z0), right1 = At(a, b + 1, z1);
+  // The two sides of a box do not overlap: both fills, then their edges at once.
+  if (leftOpen) {
+    AddQuad(cr, left0, front0, front1, left1);
+    Fill(cr, shades.left);
+  }
+  if (rightOpen) {
+    AddQuad(cr, right0, front0, front1, right1);
+    Fill(cr, shades.right);
+  }
+  if (!detail_) return;
+  const std::uint8_t f = cell.flags;
+  bool lines = false;
+  const auto line = [&](bool edge, ImagePoint p, ImagePoint q) {
+    if (!edge) return;
+    AddLine(cr, p, q);
+    lines = true;
+  };
+  if (leftOpen) {
+    line(f & kPartBottom, left0, front0);
+    line(f & kPartTop, left1, front1);
+    line(f & kBackColumn, left0, left1);
+  }
+  if (rightOpen) {
+    line(f & kPartBottom, right0, front0);
+    line(f & kPartTop, right1, front1);
+    line(f & kBackRow, right0, right1);
+  }
+  line((leftOpen && (f & kFrontColumn)) || (rightOpen && (f & kFrontRow)), front0, front1);
+  if (lines) Stroke(cr, shades.edge);
+}
+
+void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+                            std::int64_t level) const {
+  const BrickShades shades =
+      ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
+  const double z = static_cast<double>(level) + 1;
+  const ImagePoint back = At(a, b, z), right = At(a, b + 1, z), front = At(a + 1, b + 1, z),
+                   left = At(a + 1, b, z);
+  AddQuad(cr, back, right, front, left);
+  Fill(cr, shades.top);
+  if (!detail_) return;
+  if (cell.flags & kBackRow) AddLine(cr, back, right);
+  if (cell.flags & kFrontRow) AddLine(cr, left, front);
+  if (cell.flags & kBackColumn) AddLine(cr, back, left);
+  if (cell.flags & kFrontColumn) AddLine(cr, right, front);
+  Stroke(cr, shades.edge);
+}
+
+// A stud on the cell of the slab below: a short upright cylinder, its side
+// in the left side's shade and its top in the top's.
+void BrickRenderer::DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+                             std::int64_t level) const {
+  const BrickShades shades =
+      ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
+  const ImagePoint base = At(a + 0.5, b + 0.5, static_cast<double>(level));
+  const double rx = kStudRadius * projection_.unit, ry = rx / 2;
+  const double rise = kStudRise * projection_.unit;
+  const ImagePoint top{base.x, base.y - rise};
+  const auto addSide = [&] {
+    cairo_move_to(cr, base.x - rx, top.y);
+    cairo_line_to(cr, base.x - rx, base.y);
+    AddLowerHalf(cr, base, rx, ry);
+    cairo_line_to(cr, base.x + rx, top.y);
+  };
+  addSide();
+  cairo_close_path(cr);
+  Fill(cr, shades.left);
+  AddEllipse(cr, top, rx, ry);
+  Fill(cr, shades.top);
+  addSide();
+  AddEllipse(cr, top, rx, ry);
+  Stroke(cr, shades.edge);
+}
+
+}  // namespace terrabrick

@@ -1,0 +1,112 @@
+#pragma once
+// The build-ready model drawn as bricks with cairo: every part a box in its
+// LDraw colour, its top and its two sides towards the viewer shaded, dark
+// lines along its edges and studs on its top, seen as ModelProjection says.
+//
+// Parts come as the planner sends them, bottom to top. Each is kept as
+// cells of one stud by one plate in a ring of a few plate-high slabs of the
+// 128 x 128 grid, so memory is fixed whatever the model's height. Cells of
+// one stud by one plate seen from above one corner overlap only where one is
+// at least as far forward, right and high as the other, so drawing slab
+// after slab from the bottom, each in row order, paints every cell after all
+// it hides. A slab is drawn for good once the slab above it is complete (its
+// tops hidden under the next slab are skipped); the slabs not yet drawn can
+// be drawn over a copy of the picture at any time, so a sequence of views of
+// a growing model costs no more than the model once.
+//
+// A booklet's step views: Start on a retained image; per step SetStep(n,
+// true), Put the step's parts, then paint the image on the page and
+// DrawPending onto the page. A single part (a call-out): Start on the page
+// with a projection fitted to the part, Put it, Finish.
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "model/BuildPlan.h"
+#include "render/ModelProjection.h"
+
+namespace terrabrick {
+
+class BrickRenderer : public PlanSink {
+ public:
+  // Rows and columns run -kGridHalf .. kGridHalf - 1 (the block sampling's
+  // positions at any block step).
+  static constexpr std::int32_t kGridHalf = 64;
+
+  BrickRenderer();  // allocates the ring once; a renderer draws many pictures
+  ~BrickRenderer() override;
+  BrickRenderer(const BrickRenderer&) = delete;
+  BrickRenderer& operator=(const BrickRenderer&) = delete;
+
+  // Starts a picture: slabs drawn for good go to target through projection.
+  // Forgets any parts of an unfinished picture.
+  void Start(cairo_t* target, const ModelProjection& projection);
+
+  // The parts put from now on belong to this step (0 at Start). With
+  // dimEarlier, parts of earlier steps are drawn faded: what was built before.
+  void SetStep(std::uint32_t step, bool dimEarlier = false);
+
+  // Layers and parts must come with their bottoms never below an earlier
+  // one's; that, a part outside the grid or one of a height other than 1 to
+  // 3 plates throws std::invalid_argument.
+  void BeginLayer(std::int32_t z) override;
+  void Put(const PlacedPart& part) override;
+  void EndLayer(std::int32_t) override {}
+
+  // Draws the slabs not yet drawn for good onto cr (the target or another
+  // context with the same coordinates, such as a page over a copy of the
+  // target), keeping them: the picture of the model so far.
+  void DrawPending(cairo_t* cr) const;
+
+  // Draws everything left onto the target: the picture is complete.
+  void Finish();
+
+ private:
+  struct Cell {
+    std::uint8_t flags = 0;  // kOccupied and the part's edges and ends here
+    std::uint8_t red = 0, green = 0, blue = 0;
+    std::uint32_t step = 0;
+  };
+  static constexpr std::int32_t kSide = 2 * kGridHalf;
+  struct Slab {
+    std::array<Cell, kSide * kSide> cells;
+    std::int64_t level = -1;  // the plate level it holds, -1 when unused
+    std::int32_t firstRow = kSide, lastRow = -1, firstColumn = kSide, lastColumn = -1;
+    const Cell& At(std::int32_t a, std::int32_t b) const { return cells[a * kSide + b]; }
+  };
+  // Enough for the slab below the one drawn next and a brick's three above
+  // the slab that is still filling.
+  static constexpr std::int64_t kRing = 8;
+
+  const Slab* SlabAt(std::int64_t level) const;
+  Slab& FillSlab(std::int64_t level);
+  void Release(std::int64_t level);
+  // Draws for good every slab that parts from level z on can no longer change.
+  void Advance(std::int64_t z);
+  void DrawSlab(cairo_t* cr, std::int64_t level) const;
+  void DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
+                 std::int64_t level) const;
+  void DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+               std::int64_t level) const;
+  void DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+                std::int64_t level) const;
+  ImagePoint At(double a, double b, double z) const {
+    return projection_.At(a - kGridHalf, b - kGridHalf, z);
+  }
+
+  std::unique_ptr<std::array<Slab, kRing>> ring_;
+  cairo_t* target_ = nullptr;
+  ModelProjection projection_;
+  double lineWidth_ = 1;
+  bool detail_ = true;  // edge lines and studs, where the picture is large enough
+  std::uint32_t step_ = 0;
+  bool dimEarlier_ = false;
+  std::int64_t next_ = 0;      // the next slab to draw for good
+  std::int64_t highest_ = -1;  // the highest slab holding a cell
+  std::int64_t lastBottom_ = 0;  // parts may not start below this
+};
+
+}  // namespace terrabrick
