@@ -180,6 +180,7 @@ void BookletPages::Cover(const CoverFacts& f) {
       {"Footprint", Printf("%d x %d studs", fp.Across(), fp.Down())},
       {"Baseplates", Printf("%d x %d of 32 x 32 studs", fp.SectionsAcross(), fp.SectionsDown())},
       {"Parts", Thousands(f.parts)},
+      {"Lots", Thousands(static_cast<std::uint64_t>(f.lots))},
       {"Layers (steps)", Thousands(static_cast<std::uint64_t>(f.layers))},
       {"Pages", Thousands(static_cast<std::uint64_t>(f.pages))},
   };
@@ -196,7 +197,8 @@ void BookletPages::Cover(const CoverFacts& f) {
   }
   cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
   Text(x, y + 10, "The plans show the model from above as the map view does.", 9);
-  Text(x, y + 24, "One step per layer; wide models go baseplate by baseplate.", 9);
+  Text(x, y + 24, "Lay the baseplates first, then one step per layer;", 9);
+  Text(x, y + 38, "wide models go baseplate by baseplate.", 9);
   EndPage();
 }
 
@@ -231,7 +233,7 @@ void BookletPages::EntryGrid(const PartsCount& parts, std::size_t first, std::si
 
 void BookletPages::PartsToGather(const PartsCount& parts) {
   const PageSize page = pdf_.Page();
-  const std::size_t entries = PartsEntries(parts);
+  const std::size_t entries = parts.Lots();
   const int pages = PartsPages(page, entries);
   const std::size_t perPage = (entries + pages - 1) / std::max(pages, 1);
   for (int k = 0; k < pages; ++k) {
@@ -314,7 +316,7 @@ void BookletPages::Step(const StepFacts& f) {
     Text(listX, notesY, "Faded: built before; stronger where these parts stand", 7.5);
     notesY -= 11;
   }
-  EntryGrid(stepParts_, 0, PartsEntries(stepParts_), listX, listY, listWidth, notesY - 6 - listY, 1.0);
+  EntryGrid(stepParts_, 0, stepParts_.Lots(), listX, listY, listWidth, notesY - 6 - listY, 1.0);
   EndPage();
 }
 

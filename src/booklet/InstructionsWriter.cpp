@@ -6,6 +6,7 @@
 #include "booklet/BookletPages.h"
 #include "booklet/BookletTally.h"
 #include "booklet/PdfDocument.h"
+#include "model/Baseplates.h"
 #include "display/Redraw.h"
 #include "terrain/Arithmetic.h"
 
@@ -42,7 +43,8 @@ class StepPagesSink : public PlanSink {
     topColour_.assign(studs, 0);
   }
 
-  void BeginLayer(std::int32_t) override {
+  void BeginLayer(std::int32_t z) override {
+    baseplates_ = z == kBaseplateLayer;
     parts_.clear();
     rects_.clear();
     covers_.clear();
@@ -50,6 +52,7 @@ class StepPagesSink : public PlanSink {
   }
 
   void Put(const PlacedPart& part) override {
+    if (baseplates_) return;  // the baseplates are the plans' sections
     if (parts_.size() == parts_.capacity())
       throw Error("A layer of the plan has more parts than its footprint has studs");
     const PlanRect rect = footprint_.PlanRectOf(part);
@@ -86,6 +89,7 @@ class StepPagesSink : public PlanSink {
   int steps_;
   SaveProgress* progress_;
   int step_ = 0;
+  bool baseplates_ = false;
   std::uint32_t covered_ = 0;
   std::vector<PlacedPart> parts_;
   std::vector<PlanRect> rects_;
@@ -107,13 +111,14 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   plan(*tally, &firstPass);
 
   const PageSize page = LandscapePage(settings.paper);
-  const int partsPages = BookletPages::PartsPages(page, PartsEntries(tally->Parts()));
+  const int partsPages = BookletPages::PartsPages(page, tally->Parts().Lots());
   const int pages = CheckedAdd(CheckedAdd(1, partsPages), tally->StepPages());
 
   PdfDocument pdf(file, page, "Building instructions");
   const auto drawer = std::make_unique<BookletPages>(pdf);
   drawer->SetPages(pages);
-  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Layers(), pages});
+  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Parts().Lots(),
+                 tally->Layers(), pages});
   drawer->PartsToGather(tally->Parts());
   StepPagesSink steps(*drawer, footprint, tally->Layers(), progress);
   plan(steps, nullptr);
@@ -126,7 +131,7 @@ void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFil
   const auto views = std::make_unique<TerrainViews>(0xFFFFFF);
   RedrawViews(grid, settings.params, *views);
   const PlanSource plan = [&](PlanSink& sink, SaveProgress* planProgress) {
-    PlanBuildReady(grid, settings.params, sink, planProgress);
+    PlanOnBaseplates(grid, settings, sink, planProgress);
   };
   WriteBooklet(settings, views->iso, FootprintOfBlockStep(settings.params.BlockStep()),
                plan, file, progress);

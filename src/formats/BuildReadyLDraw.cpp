@@ -2,6 +2,7 @@
 
 #include "formats/LDrawWriter.h"
 #include "formats/LineText.h"
+#include "model/Baseplates.h"
 #include "model/PartCatalogue.h"
 #include "terrain/Arithmetic.h"
 
@@ -55,14 +56,19 @@ void PlanLDrawSink::EndLayer(std::int32_t) { file_.Write("0 STEP\r\n"); }
 namespace {
 // The summary line, padded with spaces to one length whatever the counts, so
 // that the counts can be written over it once the plan is done.
-std::size_t FormatSummaryLine(const PlanCounts& counts, char* out) {
-  constexpr std::size_t kWidth = 114;  // the text with three numbers of 19 digits
+std::size_t FormatSummaryLine(const BaseplateCounts& counts, char* out) {
+  constexpr std::size_t kWidth = 180;  // the text with five numbers of 19 digits
   char* p = AppendText(out, "0 // Build-ready: ");
-  p = AppendNumber(p, static_cast<long long>(counts.parts));
+  p = AppendNumber(p, static_cast<long long>(counts.plan.parts));
   p = AppendText(p, " parts, ");
-  p = AppendNumber(p, static_cast<long long>(counts.pieces));
-  p = AppendText(p, counts.pieces == 1 ? " piece, " : " pieces, ");
-  p = AppendNumber(p, static_cast<long long>(counts.layers));
+  p = AppendNumber(p, static_cast<long long>(counts.lots));
+  p = AppendText(p, counts.lots == 1 ? " lot, " : " lots, ");
+  p = AppendNumber(p, static_cast<long long>(counts.plan.pieces));
+  p = AppendText(p, counts.plan.pieces == 1 ? " piece, " : " pieces, ");
+  p = AppendNumber(p, static_cast<long long>(counts.baseplates));
+  p = AppendText(p, counts.baseplates == 1 ? " baseplate in the first step, "
+                                           : " baseplates in the first step, ");
+  p = AppendNumber(p, static_cast<long long>(counts.plan.layers));
   p = AppendText(p, " layers, one step each");
   while (p < out + kWidth) *p++ = ' ';
   p = AppendText(p, "\r\n");
@@ -72,7 +78,6 @@ std::size_t FormatSummaryLine(const PlanCounts& counts, char* out) {
 
 void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress) {
-  const TerrainParams& params = settings.params;
   WriteLDrawHeader(file, fileName, settings);
   char line[kMaxPlacedPartLine];
   PlanLDrawSink sink(file);
@@ -82,7 +87,7 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
   if (file.CanRewrite()) {
     const off_t at = file.Offset();
     file.Write(std::string_view(line, FormatSummaryLine({}, line)));
-    const PlanCounts counts = PlanBuildReady(grid, params, sink, progress);
+    const BaseplateCounts counts = PlanOnBaseplates(grid, settings, sink, progress);
     file.Rewrite(at, std::string_view(line, FormatSummaryLine(counts, line)));
     return;
   }
@@ -92,9 +97,9 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
     void EndLayer(std::int32_t) override {}
   } nowhere;
   HalfProgress first(progress, 0), second(progress, 1);
-  const PlanCounts counts = PlanBuildReady(grid, params, nowhere, &first);
+  const BaseplateCounts counts = PlanOnBaseplates(grid, settings, nowhere, &first);
   file.Write(std::string_view(line, FormatSummaryLine(counts, line)));
-  PlanBuildReady(grid, params, sink, &second);
+  PlanOnBaseplates(grid, settings, sink, &second);
 }
 
 }  // namespace terrabrick

@@ -15,7 +15,7 @@ namespace terrabrick {
 // Formats the part line and CR LF into out (at least kMaxPlacedPartLine
 // bytes), returns its length. A part with its long side along the columns is
 // turned a quarter turn about the vertical axis (library parts run along X).
-inline constexpr std::size_t kMaxPlacedPartLine = 128;
+inline constexpr std::size_t kMaxPlacedPartLine = 192;
 std::size_t FormatPlacedPartLine(const PlacedPart& part, char* out);
 
 class PlanLDrawSink : public PlanSink {

@@ -128,9 +128,9 @@ struct Beneath {
 
 class Planner {
  public:
-  Planner(const HeightGrid& grid, const TerrainParams& params)
+  Planner(const HeightGrid& grid, const TerrainParams& params, ColourRange colours)
       : sampling_(params.BlockStep()), n_(sampling_.count), bricks_(kBrickPlates),
-        plates_(kPlatePlates) {
+        plates_(kPlatePlates), colours_(colours) {
     const HeightRange range = ScanHeightRange(grid);
     for (std::int32_t a = 0; a < n_; ++a)
       for (std::int32_t b = 0; b < n_; ++b) {
@@ -733,9 +733,9 @@ class Planner {
 
 }  // namespace
 
-PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
-                          SaveProgress* progress) {
-  const auto planner = std::make_unique<Planner>(grid, params);
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colours,
+                          PlanSink& sink, SaveProgress* progress) {
+  const auto planner = std::make_unique<Planner>(grid, params, colours);
   return planner->Run(sink, progress);
 }
 

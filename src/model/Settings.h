@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/TerrainParams.h"
+#include "model/CurrentColours.h"
 
 namespace terrabrick {
 
@@ -26,8 +27,11 @@ struct Settings {
   TerrainParams params;
   bool fill = true;            // "Fill": every element of a column, not only its top
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
+  bool allColours = false;     // every colour a part was ever made in, not only current ones
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
   Paper paper = Paper::A4;     // of the building instructions
+
+  ColourRange Colours() const { return allColours ? ColourRange::All : ColourRange::Current; }
 };
 
 }  // namespace terrabrick
