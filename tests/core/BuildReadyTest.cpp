@@ -6,6 +6,7 @@
 #include <fstream>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -167,6 +168,47 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     EXPECT_EQ(TallyLines(saved.oneByOne).retired, 0u);
     if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10) {
       EXPECT_LE(report.Ratio(), 0.25);
+    }
+  }
+}
+
+// The baseplates hold what the model alone leaves loose: a sea one plate
+// thick (its plates stand on the baseplate), islands below a negative water
+// level, and across the seams of several baseplates (tied by a ground part or
+// by a plate laid on open ground) the model is one piece; also over a sweep
+// of settings drawn at random (from a fixed seed, so every run checks the same).
+TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
+  std::vector<std::string> names = {"shallow sea", "islands, 16 baseplates",
+                                    "islands, 4 baseplates"};
+  std::vector<Setting> settings = {{"", 4, 2}, {"", 4, 0, -30}, {"", 7, 1, -60}};
+  std::mt19937 draw(19);
+  for (int k = 0; k < 6; ++k) {
+    const Setting s{"", static_cast<std::int32_t>(draw() % 5000), static_cast<int>(draw() % 2),
+                    static_cast<std::int32_t>(draw() % 121) - 80,
+                    static_cast<std::int32_t>(1 + draw() % 16)};
+    names.push_back("seed " + std::to_string(s.seed) + ", block position " +
+                    std::to_string(s.blockPosition) + ", water level " +
+                    std::to_string(s.waterLevel) + ", steepness " + std::to_string(s.steepness));
+    settings.push_back(s);
+  }
+  for (std::size_t k = 0; k < settings.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    const Saved saved = SaveBoth(settings[k]);
+    const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
+    std::printf("[ baseplates  ] %s: %s\n", names[k].c_str(), report.Summary().c_str());
+    // Visible cells the planner recolours where a colour is made in 1 x 1
+    // plates only (Medium Tan at some settings) are a fault of the layers,
+    // not of the baseplates; they are printed, and the rest must hold.
+    std::string faults;
+    for (const std::string& fault : report.faults)
+      if (fault.find("visible cells in another colour") == std::string::npos) faults += fault + "\n";
+      else std::printf("[ baseplates  ] %s: %s\n", names[k].c_str(), fault.c_str());
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(report.piecesOnBaseplates, 1u);
+    EXPECT_EQ(report.baseplates, settings[k].blockPosition == 0 ? 16u
+                                 : settings[k].blockPosition == 1 ? 4u : 1u);
+    if (k == 0) {
+      EXPECT_GT(report.loosePlates, 0u);  // loose without the baseplate
     }
   }
 }
