@@ -1,5 +1,6 @@
 #include "model/Baseplates.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <numeric>
@@ -7,6 +8,7 @@
 #include "model/BrickModel.h"
 #include "model/PartCatalogue.h"
 #include "model/PartsCount.h"
+#include "model/PlanSummary.h"
 
 namespace terrabrick {
 
@@ -33,11 +35,17 @@ class BaseplateSink : public PlanSink {
 
   void BeginLayer(std::int32_t z) override {
     holding_ = !laid_;
-    if (!holding_) out_.BeginLayer(z);
+    if (holding_) return;
+    out_.BeginLayer(z);
+    Track(&PlanSummary::BeginLayer, z);
   }
   void Put(const PlacedPart& part) override {
     counts_.Put(part);
-    if (!holding_) return out_.Put(part);
+    if (!holding_) {
+      out_.Put(part);
+      if (tracking_) pieces_.Put(part);
+      return;
+    }
     ground_[groundCount_++] = part;
     TieOver(part);
   }
@@ -45,10 +53,15 @@ class BaseplateSink : public PlanSink {
     if (holding_) {
       LayBaseplates();
       out_.BeginLayer(z);
-      for (std::int32_t k = 0; k < groundCount_; ++k) out_.Put(ground_[k]);
+      Track(&PlanSummary::BeginLayer, z);
+      for (std::int32_t k = 0; k < groundCount_; ++k) {
+        out_.Put(ground_[k]);
+        pieces_.Put(ground_[k]);
+      }
       holding_ = false;
     }
     out_.EndLayer(z);
+    Track(&PlanSummary::EndLayer, z);
   }
 
   // For a plan with no layer at all.
@@ -58,7 +71,8 @@ class BaseplateSink : public PlanSink {
 
   std::uint64_t Baseplates() const { return static_cast<std::uint64_t>(across_ * across_); }
   std::uint64_t Extra() const { return Baseplates() + static_cast<std::uint64_t>(ties_); }
-  std::uint64_t Groups() { return static_cast<std::uint64_t>(groups_); }
+  // Pieces, the baseplates and their ties with them.
+  std::uint64_t Pieces() const { return pieces_.Pieces(); }
   const PartsCount& Counts() const { return counts_; }
 
  private:
@@ -68,6 +82,13 @@ class BaseplateSink : public PlanSink {
   }
   std::int32_t Cell(std::int32_t r, std::int32_t s) const { return (r - first_) * n_ + s - first_; }
   bool Open(std::int32_t r, std::int32_t s) const { return !covered_[Cell(r, s)]; }
+
+  // Above the ground no part starts a piece: once the model is one piece it
+  // stays one and needs no more tracking.
+  void Track(void (PlanSummary::*step)(std::int32_t), std::int32_t z) {
+    tracking_ = tracking_ && pieces_.Pieces() != 1;
+    if (tracking_) (pieces_.*step)(z);
+  }
 
   std::int32_t Root(std::int32_t p) {
     while (parent_[p] != p) p = parent_[p] = parent_[parent_[p]];
@@ -97,7 +118,7 @@ class BaseplateSink : public PlanSink {
       if (pr - dr < first_ || ps - ds < first_ || pr >= first_ + n_ || ps >= first_ + n_) continue;
       if (!Open(pr - dr, ps - ds) || !Open(pr, ps)) continue;
       covered_[Cell(pr - dr, ps - ds)] = covered_[Cell(pr, ps)] = true;
-      ties_layer_[ties_++] = {kPlate1x2, pr - dr, ps - ds, 1 + dr, 1 + ds, 0, kBaseplateColour};
+      tieParts_[ties_++] = {kPlate1x2, pr - dr, ps - ds, 1 + dr, 1 + ds, 0, kBaseplateColour};
       Join(a, b);
       return;
     }
@@ -111,28 +132,29 @@ class BaseplateSink : public PlanSink {
         if (i > 0) TieSeam(r, s, true);
         if (j > 0) TieSeam(r, s, false);
       }
-    // A second round ties what the first could not reach through a neighbour.
-    for (std::int32_t i = 0; i < across_; ++i)
-      for (std::int32_t j = 0; j < across_; ++j) {
-        const std::int32_t r = origin_ + i * kSide, s = origin_ + j * kSide;
-        if (i > 0) TieSeam(r, s, true);
-        if (j > 0) TieSeam(r, s, false);
-      }
     out_.BeginLayer(kBaseplateLayer);
+    pieces_.BeginLayer(kBaseplateLayer);
     for (std::int32_t i = 0; i < across_; ++i)
       for (std::int32_t j = 0; j < across_; ++j) {
         const PlacedPart plate{kBaseplate, origin_ + i * kSide, origin_ + j * kSide, kSide, kSide,
                                0, kBaseplateColour};
         counts_.Put(plate);
         out_.Put(plate);
+        // The piece count knows the footprint's columns only: what lies
+        // beyond (a baseplate wider than the footprint) holds nothing.
+        PlacedPart inside = plate;
+        inside.r = std::max(plate.r, first_), inside.s = std::max(plate.s, first_);
+        inside.rows = std::min(plate.r + kSide, first_ + n_) - inside.r;
+        inside.columns = std::min(plate.s + kSide, first_ + n_) - inside.s;
+        pieces_.Put(inside);
       }
     for (std::int32_t k = 0; k < ties_; ++k) {
-      counts_.Put(ties_layer_[k]);
-      out_.Put(ties_layer_[k]);
+      counts_.Put(tieParts_[k]);
+      out_.Put(tieParts_[k]);
+      pieces_.Put(tieParts_[k]);
     }
     out_.EndLayer(kBaseplateLayer);
-    groups_ = 0;
-    for (std::int32_t p = 0; p < across_ * across_; ++p) groups_ += Root(p) == p;
+    pieces_.EndLayer(kBaseplateLayer);
   }
 
   PlanSink& out_;
@@ -142,10 +164,11 @@ class BaseplateSink : public PlanSink {
   std::int32_t groundCount_ = 0;
   std::array<bool, kMaxCells> covered_{};
   std::array<std::int32_t, kMaxPlates> parent_{};
-  std::array<PlacedPart, 2 * kMaxPlates> ties_layer_{};
+  std::array<PlacedPart, 2 * kMaxPlates> tieParts_{};
   std::int32_t ties_ = 0;
-  std::int32_t groups_ = 1;
   PartsCount counts_;
+  PlanSummary pieces_;
+  bool tracking_ = true;
 };
 
 }  // namespace
@@ -156,9 +179,7 @@ BaseplateCounts PlanOnBaseplates(const HeightGrid& grid, const Settings& setting
   PlanCounts counts = PlanBuildReady(grid, settings.params, settings.Colours(), *on, progress);
   on->Finish();
   counts.parts += on->Extra();
-  // Every ground part stands on a baseplate and every part above on the
-  // parts below it, so the model is as many pieces as the baseplates make.
-  counts.pieces = on->Groups();
+  counts.pieces = on->Pieces();
   return {counts, on->Baseplates(), on->Counts().Lots()};
 }
 
