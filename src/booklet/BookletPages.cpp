@@ -204,10 +204,12 @@ void BookletPages::Cover(const CoverFacts& f) {
 
 void BookletPages::Entry(double x, double y, double scale, const PartKind& part,
                          const LDrawColour& colour, std::uint64_t count) {
-  const double stud = kListStud * scale;
+  // Parts up to 6 x 10 studs to scale; a baseplate shrunk to that room.
+  const double stud = kListStud * scale *
+                      std::min({1.0, 6.0 / part.width, 10.0 / part.length});
   const double pictureTop = y + (kEntryHeight - 4) * scale / 2 - part.width * stud / 2;
   DrawPartPicture(cr_, x, pictureTop, part, ToRgb(colour.rgb), stud);
-  const double textX = x + 10 * stud + 6 * scale;  // past the longest part
+  const double textX = x + 10 * kListStud * scale + 6 * scale;  // past the longest part
   cairo_set_source_rgb(cr_, 0, 0, 0);
   Text(textX, y + 13 * scale, (std::to_string(count) + " \u00d7 " + part.description).c_str(),
        9.5 * scale, true);
