@@ -14,6 +14,7 @@
 
 #include "HeaviestSave.h"
 #include "formats/ModelExport.h"
+#include "model/Baseplates.h"
 #include "model/PlanSummary.h"
 #include "terrain/Terrain.h"
 
@@ -31,7 +32,7 @@ void Save(benchmark::State& state, ModelFormat format, const char* name) {
   state.counters["peak_RSS_MiB"] = PeakRssMiB();
   if (format == ModelFormat::BuildReadyLDraw) {
     PlanSummary summary;
-    const PlanCounts counts = PlanBuildReady(terrain.Grid(), HeaviestSettings().params, summary);
+    const PlanCounts counts = PlanOnBaseplates(terrain.Grid(), HeaviestSettings(), summary).plan;
     state.counters["parts"] = static_cast<double>(counts.parts);
     state.counters["pieces"] = static_cast<double>(counts.pieces);
     state.counters["layers"] = static_cast<double>(counts.layers);

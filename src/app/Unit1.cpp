@@ -154,6 +154,9 @@ void TForm1::CreateControls() {
   Label5 = PlaceLabel(this, "Label5", tr("Waterlevel"), 297, 331, 51, 13);
   spWaterLevel = PlaceSpinEdit(this, "spWaterLevel", Kind::Whole, separator_, 370, 326, 75, 21);
   cbFill = PlaceCheckBox(this, "cbFill", tr("Fill"), start.fill, 297, 356, 85, 17);
+  // Off: models and parts lists keep to colours on sale now.
+  cbAllColours = PlaceCheckBox(this, "cbAllColours", tr("All colours"), start.allColours, 382, 356,
+                               75, 17);
   Label6 = PlaceLabel(this, "Label6", tr("Steepness"), 297, 387, 50, 13);
   spSteepness = PlaceSpinEdit(this, "spSteepness", Kind::Whole, separator_, 370, 382, 75, 21);
   spSteepness->SetLimits(TerrainParams::kMinSteepness, TerrainParams::kMaxSteepness);
@@ -198,8 +201,8 @@ void TForm1::CreateControls() {
 void TForm1::SetTabOrder() {
   QWidget* const order[] = {Button1, Edit2,     CheckBox1, Button2,     BitBtn1,      sbBlock,
                             Edit1,   Button3,   Button5,   Button4,     spDivisor,    spSandWidth,
-                            spWaterLevel, edRandSeed, cbFill, spSteepness, btOpenElevation,
-                            Button6};
+                            spWaterLevel, edRandSeed, cbFill, cbAllColours, spSteepness,
+                            btOpenElevation, Button6};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -328,6 +331,7 @@ void TForm1::Button5Click(QObject*) {
     settings.addition = CheckBox1->isChecked();
     settings.params = ReadParams();
     settings.fill = cbFill->isChecked();
+    settings.allColours = cbAllColours->isChecked();
     settings.quarterTurns = terrain_->QuarterTurns();
     settings.paper = PaperForLocale(QLocale::system());
     if (elevation_) settings = terrabrick::ElevationSettings(*elevation_, settings, terrain_->Grid());

@@ -59,6 +59,7 @@ class TForm1 : public QWidget {
   SpinEdit* edRandSeed;
   QFileDialog* SaveDialog1;
   QCheckBox* cbFill;
+  QCheckBox* cbAllColours;
   QLabel* Label6;
   SpinEdit* spSteepness;
   QPushButton* Button6;  // About...

@@ -195,6 +195,7 @@ void BookletPages::Cover(const CoverFacts& f) {
       {"Footprint", Printf("%d x %d studs", fp.Across(), fp.Down())},
       {"Baseplates", Printf("%d x %d of 32 x 32 studs", fp.SectionsAcross(), fp.SectionsDown())},
       {"Parts", Thousands(f.parts)},
+      {"Lots", Thousands(static_cast<std::uint64_t>(f.lots))},
       {"Layers (steps)", Thousands(static_cast<std::uint64_t>(f.layers))},
       {"Pages", Thousands(static_cast<std::uint64_t>(f.pages))},
   });
@@ -211,16 +212,19 @@ void BookletPages::Cover(const CoverFacts& f) {
   }
   cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
   Text(x, y + 10, "The plans show the model from above as the map view does.", 9);
-  Text(x, y + 24, "One step per layer; wide models go baseplate by baseplate.", 9);
+  Text(x, y + 24, "Lay the baseplates first, then one step per layer;", 9);
+  Text(x, y + 38, "wide models go baseplate by baseplate.", 9);
   EndPage();
 }
 
 void BookletPages::Entry(double x, double y, double scale, const PartKind& part,
                          const LDrawColour& colour, std::uint64_t count) {
-  const double stud = kListStud * scale;
+  // Parts up to 6 x 10 studs to scale; a baseplate shrunk to that room.
+  const double stud = kListStud * scale *
+                      std::min({1.0, 6.0 / part.width, 10.0 / part.length});
   const double pictureTop = y + (kEntryHeight - 4) * scale / 2 - part.width * stud / 2;
   DrawPartPicture(cr_, x, pictureTop, part, ToRgb(colour.rgb), stud);
-  const double textX = x + 10 * stud + 6 * scale;  // past the longest part
+  const double textX = x + 10 * kListStud * scale + 6 * scale;  // past the longest part
   cairo_set_source_rgb(cr_, 0, 0, 0);
   Text(textX, y + 13 * scale, (std::to_string(count) + " \u00d7 " + part.description).c_str(),
        9.5 * scale, true);
@@ -246,7 +250,7 @@ void BookletPages::EntryGrid(const PartsCount& parts, std::size_t first, std::si
 
 void BookletPages::PartsToGather(const PartsCount& parts) {
   const PageSize page = pdf_.Page();
-  const std::size_t entries = PartsEntries(parts);
+  const std::size_t entries = parts.Lots();
   const int pages = PartsPages(page, entries);
   const std::size_t perPage = (entries + pages - 1) / std::max(pages, 1);
   for (int k = 0; k < pages; ++k) {
@@ -329,7 +333,7 @@ void BookletPages::Step(const StepFacts& f) {
     Text(listX, notesY, "Faded: built before; stronger where these parts stand", 7.5);
     notesY -= 11;
   }
-  EntryGrid(stepParts_, 0, PartsEntries(stepParts_), listX, listY, listWidth, notesY - 6 - listY, 1.0);
+  EntryGrid(stepParts_, 0, stepParts_.Lots(), listX, listY, listWidth, notesY - 6 - listY, 1.0);
   EndPage();
 }
 

@@ -21,6 +21,7 @@ struct CoverFacts {
   const IsoImage& iso;
   Footprint footprint;
   std::uint64_t parts;
+  std::size_t lots;
   int layers;
   int pages;
 };

@@ -3,6 +3,7 @@
 #include <bit>
 #include <string>
 
+#include "model/Baseplates.h"
 #include "terrain/Arithmetic.h"
 
 namespace terrabrick {
@@ -13,13 +14,8 @@ std::size_t CheckedPaletteIndex(std::int32_t code) {
   return static_cast<std::size_t>(colour - LDrawPalette().data());
 }
 
-std::size_t PartsEntries(const PartsCount& counts) {
-  std::size_t n = 0;
-  ForEachPartsEntry(counts, [&n](const PartKind&, const LDrawColour&, std::uint64_t) { ++n; });
-  return n;
-}
-
-void BookletTally::BeginLayer(std::int32_t) {
+void BookletTally::BeginLayer(std::int32_t z) {
+  baseplates_ = z == kBaseplateLayer;
   covered_ = 0;
   layerParts_ = 0;
 }
@@ -28,6 +24,7 @@ void BookletTally::Put(const PlacedPart& part) {
   if (part.kind >= kPartKinds.size()) throw Error("Unknown part in the plan");
   CheckedPaletteIndex(part.colour);
   parts_.Put(part);
+  if (baseplates_) return;  // listed, but laid before the steps: the plans' sections
   ++layerParts_;
   covered_ |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));
 }

@@ -14,9 +14,6 @@ namespace terrabrick {
 // plan made elsewhere may hold one).
 std::size_t CheckedPaletteIndex(std::int32_t code);
 
-// The number of parts list entries (part and colour) with a count.
-std::size_t PartsEntries(const PartsCount& counts);
-
 class BookletTally : public PlanSink {
  public:
   explicit BookletTally(const Footprint& footprint) : footprint_(footprint) {}
@@ -37,6 +34,7 @@ class BookletTally : public PlanSink {
   std::uint32_t covered_ = 0;
   std::size_t layerParts_ = 0;
   std::uint64_t layers_ = 0;
+  bool baseplates_ = false;
   std::uint64_t stepPages_ = 0;
 };
 

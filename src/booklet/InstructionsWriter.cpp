@@ -8,6 +8,7 @@
 #include "booklet/BookletPages.h"
 #include "booklet/BookletTally.h"
 #include "booklet/PdfDocument.h"
+#include "model/Baseplates.h"
 #include "display/Redraw.h"
 #include "io/PassProgress.h"
 #include "terrain/Arithmetic.h"
@@ -34,7 +35,8 @@ class StepPagesSink : public PlanSink {
     topColour_.assign(studs, 0);
   }
 
-  void BeginLayer(std::int32_t) override {
+  void BeginLayer(std::int32_t z) override {
+    baseplates_ = z == kBaseplateLayer;
     parts_.clear();
     rects_.clear();
     covers_.clear();
@@ -42,6 +44,7 @@ class StepPagesSink : public PlanSink {
   }
 
   void Put(const PlacedPart& part) override {
+    if (baseplates_) return;  // the baseplates are the plans' sections
     if (parts_.size() == parts_.capacity())
       throw Error("A layer of the plan has more parts than its footprint has studs");
     const PlanRect rect = footprint_.PlanRectOf(part);
@@ -78,6 +81,7 @@ class StepPagesSink : public PlanSink {
   int steps_;
   SaveProgress* progress_;
   int step_ = 0;
+  bool baseplates_ = false;
   std::uint32_t covered_ = 0;
   std::vector<PlacedPart> parts_;
   std::vector<PlanRect> rects_;
@@ -99,7 +103,7 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   plan(*tally, &firstPass);
 
   const PageSize page = LandscapePage(settings.paper);
-  const int partsPages = BookletPages::PartsPages(page, PartsEntries(tally->Parts()));
+  const int partsPages = BookletPages::PartsPages(page, tally->Parts().Lots());
   const std::uint64_t allPages = 1 + static_cast<std::uint64_t>(partsPages) + tally->StepPages();
   // Refused before a page is drawn: a person prints hundreds of pages, and
   // tens of thousands would take minutes and gigabytes to make.
@@ -113,7 +117,8 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   PdfDocument pdf(file, page, "Building instructions");
   const auto drawer = std::make_unique<BookletPages>(pdf);
   drawer->SetPages(pages);
-  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), layers, pages});
+  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Parts().Lots(), layers,
+                 pages});
   drawer->PartsToGather(tally->Parts());
   StepPagesSink steps(*drawer, footprint, layers, progress);
   plan(steps, nullptr);
@@ -126,7 +131,7 @@ void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFil
   const auto views = std::make_unique<TerrainViews>(0xFFFFFF);
   RedrawViews(grid, settings.params, *views);
   const PlanSource plan = [&](PlanSink& sink, SaveProgress* planProgress) {
-    PlanBuildReady(grid, settings.params, sink, planProgress);
+    PlanOnBaseplates(grid, settings, sink, planProgress);
   };
   WriteBooklet(settings, views->iso, FootprintOfBlockStep(settings.params.BlockStep()),
                plan, file, progress);

@@ -208,6 +208,9 @@ constexpr OptionEntry kLastOptions[] = {
      [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
+    {"--all-colours", "",
+     "models and parts lists: every colour a part was made in, not only current ones",
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.allColours = true; }},
     {"--paper", "SIZE", "paper of the building instructions: a4 or letter",
      [](CliOptions& o, std::string_view n, std::string_view v) {
        if (v == "a4")

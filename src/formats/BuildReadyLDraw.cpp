@@ -3,6 +3,9 @@
 #include "formats/LDrawWriter.h"
 #include "formats/LineText.h"
 #include "io/PassProgress.h"
+#include "model/Baseplates.h"
+#include "model/PartCatalogue.h"
+#include "terrain/Arithmetic.h"
 
 namespace terrabrick {
 
@@ -17,18 +20,25 @@ void PlanLDrawSink::EndLayer(std::int32_t) {
 }
 
 namespace {
+constexpr std::size_t kSummaryWidth = 180;  // the text with five numbers of 19 digits
+constexpr std::size_t kMaxSummaryLine = kSummaryWidth + 2;
+
 // The summary line, padded with spaces to one length whatever the counts, so
 // that the counts can be written over it once the plan is done.
-std::size_t FormatSummaryLine(const PlanCounts& counts, char* out) {
-  constexpr std::size_t kWidth = 114;  // the text with three numbers of 19 digits
+std::size_t FormatSummaryLine(const BaseplateCounts& counts, char* out) {
   char* p = AppendText(out, "0 // Build-ready: ");
-  p = AppendNumber(p, static_cast<long long>(counts.parts));
+  p = AppendNumber(p, static_cast<long long>(counts.plan.parts));
   p = AppendText(p, " parts, ");
-  p = AppendNumber(p, static_cast<long long>(counts.pieces));
-  p = AppendText(p, counts.pieces == 1 ? " piece, " : " pieces, ");
-  p = AppendNumber(p, static_cast<long long>(counts.layers));
+  p = AppendNumber(p, static_cast<long long>(counts.lots));
+  p = AppendText(p, counts.lots == 1 ? " lot, " : " lots, ");
+  p = AppendNumber(p, static_cast<long long>(counts.plan.pieces));
+  p = AppendText(p, counts.plan.pieces == 1 ? " piece, " : " pieces, ");
+  p = AppendNumber(p, static_cast<long long>(counts.baseplates));
+  p = AppendText(p, counts.baseplates == 1 ? " baseplate in the first step, "
+                                           : " baseplates in the first step, ");
+  p = AppendNumber(p, static_cast<long long>(counts.plan.layers));
   p = AppendText(p, " layers, one step each");
-  while (p < out + kWidth) *p++ = ' ';
+  while (p < out + kSummaryWidth) *p++ = ' ';
   p = AppendText(p, kLDrawLineEnd);
   return static_cast<std::size_t>(p - out);
 }
@@ -36,9 +46,8 @@ std::size_t FormatSummaryLine(const PlanCounts& counts, char* out) {
 
 void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress) {
-  const TerrainParams& params = settings.params;
   WriteLDrawHeader(file, fileName, settings);
-  char line[kMaxLDrawLine];
+  char line[kMaxSummaryLine];
   PlanLDrawSink sink(file);
   // The summary comes before the parts it counts. A file takes it once the
   // plan is done; what is written as the bytes come needs a first plan that
@@ -46,7 +55,7 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
   if (file.CanRewrite()) {
     const off_t at = file.Offset();
     file.Write(std::string_view(line, FormatSummaryLine({}, line)));
-    const PlanCounts counts = PlanBuildReady(grid, params, sink, progress);
+    const BaseplateCounts counts = PlanOnBaseplates(grid, settings, sink, progress);
     file.Rewrite(at, std::string_view(line, FormatSummaryLine(counts, line)));
     return;
   }
@@ -56,9 +65,9 @@ void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, Safe
     void EndLayer(std::int32_t) override {}
   } nowhere;
   PassProgress first(progress, 0, 2), second(progress, 1, 2);
-  const PlanCounts counts = PlanBuildReady(grid, params, nowhere, &first);
+  const BaseplateCounts counts = PlanOnBaseplates(grid, settings, nowhere, &first);
   file.Write(std::string_view(line, FormatSummaryLine(counts, line)));
-  PlanBuildReady(grid, params, sink, &second);
+  PlanOnBaseplates(grid, settings, sink, &second);
 }
 
 }  // namespace terrabrick

@@ -83,7 +83,8 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings&
              std::to_string(params.WaterLevel()) + ", sand width " + std::to_string(params.SandWidth()) +
              ", divisor " + std::string(divisor, static_cast<std::size_t>(divisorEnd - divisor)) +
              ", steepness " + std::to_string(params.Steepness()) + ", block position " +
-             std::to_string(params.BlockPosition()) + ", Fill " + (settings.fill ? "on" : "off"));
+             std::to_string(params.BlockPosition()) + ", Fill " + (settings.fill ? "on" : "off") +
+             (settings.allColours ? ", all colours" : ""));
   file.Write(kLDrawLineEnd);
 }
 

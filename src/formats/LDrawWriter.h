@@ -51,7 +51,8 @@ void WriteLDrawHeader(SafeFile& file, std::string_view fileName, const Settings&
 
 class LDrawSink : public ElementSink {
  public:
-  LDrawSink(SafeFile& file, bool exactColours) : file_(file), exactColours_(exactColours) {}
+  LDrawSink(SafeFile& file, bool exactColours, ColourRange range)
+      : file_(file), exactColours_(exactColours), matcher_(range) {}
   void Put(const BrickElement& element) override;
 
  private:

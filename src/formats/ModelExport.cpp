@@ -9,6 +9,7 @@
 #include "formats/LDrawWriter.h"
 #include "formats/LgoWriter.h"
 #include "formats/PartsList.h"
+#include "model/Baseplates.h"
 #include "model/BrickModel.h"
 
 namespace terrabrick {
@@ -29,7 +30,7 @@ void WriteLgo(const HeightGrid& grid, const Settings& settings, SafeFile& file,
 void WriteLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                 SaveProgress* progress) {
   WriteLDrawHeader(file, std::filesystem::path(file.Path()).filename().string(), settings);
-  LDrawSink sink(file, settings.exactColours);
+  LDrawSink sink(file, settings.exactColours, settings.Colours());
   Build(grid, settings, sink, progress);
 }
 
@@ -37,7 +38,7 @@ void WriteLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file
 template <void (*WriteList)(SafeFile&, const PartsCount&)>
 void WriteParts(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                 SaveProgress* progress) {
-  PartsCount counts;
+  PartsCount counts(settings.Colours());
   Build(grid, settings, counts, progress);
   WriteList(file, counts);
 }
@@ -53,7 +54,7 @@ template <void (*WriteList)(SafeFile&, const PartsCount&)>
 void WriteBuildReadyParts(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           SaveProgress* progress) {
   PartsCount counts;
-  PlanBuildReady(grid, settings.params, counts, progress);
+  PlanOnBaseplates(grid, settings, counts, progress);
   WriteList(file, counts);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/TerrainParams.h"
+#include "model/CurrentColours.h"
 #include "io/SaveProgress.h"
 #include "terrain/HeightGrid.h"
 
@@ -55,7 +56,8 @@ struct PlanCounts {
 // Plans the build-ready model of the grid at these settings (always filled)
 // and hands it to the sink, layer by layer, bottom to top. Fails as the 1 x 1
 // model does (a flat grid, overflow); the progress hears of each layer.
-PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
-                          SaveProgress* progress = nullptr);
+// Element colours keep to the range.
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colours,
+                          PlanSink& sink, SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

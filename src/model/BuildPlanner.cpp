@@ -247,8 +247,9 @@ struct Beneath {
 
 class Planner {
  public:
-  Planner(std::int32_t n, std::int32_t first, std::uint32_t passes)
-      : n_(n), first_(first), passes_(passes), bricks_(kBrickPlates), plates_(kPlatePlates) {}
+  Planner(std::int32_t n, std::int32_t first, std::uint32_t passes, ColourRange range)
+      : n_(n), first_(first), passes_(passes), bricks_(kBrickPlates), plates_(kPlatePlates),
+        colours_(range) {}
 
   void SetColumn(std::int32_t a, std::int32_t b, const PlanColumn& column) {
     Column& c = columns_[Index(a, b)];
@@ -985,12 +986,13 @@ bool SameButHeight(const PlacedPart& a, const PlacedPart& b) {
          a.columns == b.columns && a.colour == b.colour;
 }
 
-PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, PlanSink& sink,
-                          SaveProgress* progress) {
+PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colourRange,
+                          PlanSink& sink, SaveProgress* progress) {
   const BlockSampling sampling(params.BlockStep());
-  const auto planner = std::make_unique<Planner>(sampling.count, sampling.First(), kAllPlanPasses);
+  const auto planner =
+      std::make_unique<Planner>(sampling.count, sampling.First(), kAllPlanPasses, colourRange);
   const HeightRange range = ScanHeightRange(grid);
-  PlanColours colours;
+  PlanColours colours(colourRange);
   for (std::int32_t a = 0; a < sampling.count; ++a)
     for (std::int32_t b = 0; b < sampling.count; ++b) {
       const SampledColumn sample =
@@ -1009,7 +1011,8 @@ PlanCounts PlanColumns(std::span<const PlanColumn> columns, std::int32_t n, std:
     throw std::invalid_argument("PlanColumns: n x n columns, n from 1 to " + std::to_string(kInnerSize));
   for (const PlanColumn& column : columns)
     if (column.top < 0) throw std::invalid_argument("PlanColumns: a column below the ground");
-  const auto planner = std::make_unique<Planner>(n, -(n / 2), passes);
+  // Hand-drawn columns name their colours: every colour a part was made in.
+  const auto planner = std::make_unique<Planner>(n, -(n / 2), passes, ColourRange::All);
   for (std::int32_t a = 0; a < n; ++a)
     for (std::int32_t b = 0; b < n; ++b) planner->SetColumn(a, b, columns[static_cast<std::size_t>(a * n + b)]);
   return planner->Run(sink, nullptr);

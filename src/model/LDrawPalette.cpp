@@ -168,7 +168,7 @@ const LDrawColour* FindLDrawColour(std::int32_t code) {
   return it != kPalette.end() && it->code == code ? it : nullptr;
 }
 
-std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind) {
+std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind, ColourRange range) {
   // CIELAB bends the hue of a deep pure blue towards violet: the sea would
   // come out Medium Lilac. It is built in Blue, the nearest of the blues,
   // which every part is made in.
@@ -179,7 +179,7 @@ std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind) {
   std::size_t best = 0;
   double bestDistance = std::numeric_limits<double>::infinity();
   for (std::size_t k = 0; k < paletteLab.size(); ++k) {
-    if (!PartMadeIn(kind, kPalette[k].code)) continue;
+    if (!PartMadeIn(kind, kPalette[k].code) || !ColourAllowed(range, kPalette[k].code)) continue;
     const Lab& p = paletteLab[k];
     const double d = (c.L - p.L) * (c.L - p.L) + (c.a - p.a) * (c.a - p.a) +
                      (c.b - p.b) * (c.b - p.b);
@@ -191,7 +191,7 @@ std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind) {
   return best;
 }
 
-LDrawColourMatcher::LDrawColourMatcher() { keys_.fill(kEmpty); }
+LDrawColourMatcher::LDrawColourMatcher(ColourRange range) : range_(range) { keys_.fill(kEmpty); }
 
 std::size_t LDrawColourMatcher::Index(Colour colour, std::size_t kind) {
   const std::uint32_t key = (colour & 0xFFFFFFu) | static_cast<std::uint32_t>(kind) << 24;
@@ -200,7 +200,7 @@ std::size_t LDrawColourMatcher::Index(Colour colour, std::size_t kind) {
     if (keys_[slot] == key) return index_[slot];
     slot = (slot + 1) % kSlots;
   }
-  const std::size_t nearest = NearestLDrawColourIndex(colour, kind);
+  const std::size_t nearest = NearestLDrawColourIndex(colour, kind, range_);
   if (used_ < kMaxUsed) {
     keys_[slot] = key;
     index_[slot] = static_cast<std::uint8_t>(nearest);

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "display/Colour.h"
+#include "model/CurrentColours.h"
 
 namespace terrabrick {
 
@@ -31,9 +32,11 @@ std::span<const LDrawColour> LDrawPalette();
 const LDrawColour* FindLDrawColour(std::int32_t code);
 
 // The palette entry nearest to colour (CIE76) among the colours part
-// kPartKinds[kind] is made in; water is always Blue. Works the distances out
-// afresh on each call; LDrawColourMatcher keeps the answers.
-std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind);
+// kPartKinds[kind] is made in and the range allows; water is always Blue.
+// Works the distances out afresh on each call; LDrawColourMatcher keeps the
+// answers.
+std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind,
+                                    ColourRange range = ColourRange::Current);
 
 // Remembers the nearest palette entry of each colour and part it has seen, so
 // a save works the distances out once per distinct pair. Fixed-size: a
@@ -41,7 +44,7 @@ std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind);
 // room a pair is matched afresh each time, still correctly.
 class LDrawColourMatcher {
  public:
-  LDrawColourMatcher();
+  explicit LDrawColourMatcher(ColourRange range = ColourRange::Current);
   std::size_t Index(Colour colour, std::size_t kind);
   const LDrawColour& Nearest(Colour colour, std::size_t kind) {
     return LDrawPalette()[Index(colour, kind)];
@@ -55,6 +58,7 @@ class LDrawColourMatcher {
   std::array<std::uint32_t, kSlots> keys_;  // the 24-bit colour, the part above it
   std::array<std::uint8_t, kSlots> index_{};
   std::size_t used_ = 0;
+  ColourRange range_;
 };
 
 }  // namespace terrabrick

@@ -57,10 +57,16 @@ inline constexpr std::array kPartKinds = {
     PartKind{"3035", "Plate 4 x 8", 4, 8, kPlatePlates},
     PartKind{"3958", "Plate 6 x 6", 6, 6, kPlatePlates},
     PartKind{"3036", "Plate 6 x 8", 6, 8, kPlatePlates},
+    // Under the build-ready model; its top is the model's bottom, so it adds no height.
+    PartKind{"3811", "Baseplate 32 x 32", 32, 32, 0},
 };
 
 inline constexpr std::size_t kBrick1x1 = 0;
 inline constexpr std::size_t kPlate1x1 = 1;
+inline constexpr std::size_t kPlate1x2 = 13;
+inline constexpr std::size_t kBaseplate = kPartKinds.size() - 1;
+static_assert(kPartKinds[kPlate1x2].width == 1 && kPartKinds[kPlate1x2].length == 2 &&
+              kPartKinds[kPlate1x2].height == kPlatePlates);
 
 // The part of this footprint (either way round) and height, if there is one.
 constexpr std::optional<std::size_t> FindPartKind(std::int32_t a, std::int32_t b,

@@ -131,6 +131,10 @@ constexpr std::array kMadeIn = {
     Row("3036", {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 14, 15, 18, 19, 25, 26, 27, 28, 29, 30,
          70, 71, 72, 73, 84, 92, 191, 212, 272, 288, 320, 321, 322, 353, 378, 379,
          462}),
+    // Blue only: the colour the baseplate is laid in, of LEGO Classic's blue
+    // baseplate. The row awaits the element table's check (the test below
+    // compares every row with elements.csv where that file is given).
+    Row("3811", {1}),
 };
 
 static_assert(kMadeIn.size() == kPartKinds.size());

@@ -17,6 +17,8 @@ namespace terrabrick {
 
 class PartsCount : public ElementSink, public PlanSink {
  public:
+  // The range applies to the 1 x 1 model's elements; a plan's parts come coloured.
+  explicit PartsCount(ColourRange range = ColourRange::Current) : matcher_(range) {}
   void Put(const BrickElement& element) override { PutStack(element, 1); }
   void PutStack(const BrickElement& first, std::int32_t count) override;
   // The build-ready model's parts: already in palette colours.
@@ -31,6 +33,8 @@ class PartsCount : public ElementSink, public PlanSink {
     return counts_[kind][colourIndex];
   }
   std::uint64_t Total() const { return total_; }
+  // Lots: the parts and colours that occur, each counted once.
+  std::size_t Lots() const;
 
  private:
   void Add(const PlacedPart& part, std::uint64_t times);

@@ -13,6 +13,7 @@ namespace terrabrick {
 
 class PlanColours {
  public:
+  explicit PlanColours(ColourRange range) : matcher_(range) {}
   // The LDraw colour code of a 1 x 1 element (kBrick1x1 or kPlate1x1) of this
   // landscape colour, as the 1 x 1 LDraw model writes it.
   std::int32_t ElementColour(Colour colour, std::size_t kind);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/TerrainParams.h"
+#include "model/CurrentColours.h"
 
 namespace terrabrick {
 
@@ -30,6 +31,7 @@ struct Settings {
   TerrainParams params;
   bool fill = true;            // "Fill": every element of a column, not only its top
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
+  bool allColours = false;     // every colour a part was ever made in, not only current ones
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
   Paper paper = Paper::A4;     // of the building instructions
   int maxPages = kStartMaxPages;  // building instructions with more are refused
@@ -44,6 +46,8 @@ struct Settings {
   // What the files say about a real place, as (name, value) lines; empty for
   // a generated landscape.
   std::vector<std::pair<std::string, std::string>> source;
+
+  ColourRange Colours() const { return allColours ? ColourRange::All : ColourRange::Current; }
 };
 
 }  // namespace terrabrick

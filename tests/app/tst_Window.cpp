@@ -25,6 +25,7 @@ class WindowTest : public QObject {
     QVERIFY(form->Edit1->isReadOnly());
     QVERIFY(!form->CheckBox1->isChecked());
     QVERIFY(form->cbFill->isChecked());
+    QVERIFY(!form->cbAllColours->isChecked());
     QCOMPARE(form->sbBlock->value(), 2);
     QCOMPARE(form->sbBlock->minimum(), 0);
     QCOMPARE(form->sbBlock->maximum(), 7);
@@ -58,6 +59,7 @@ class WindowTest : public QObject {
     QTest::newRow("Label5") << "Label5" << QRect(297, 331, 51, 13) << "Waterlevel";
     QTest::newRow("spWaterLevel") << "spWaterLevel" << QRect(370, 326, 75, 21) << "";
     QTest::newRow("cbFill") << "cbFill" << QRect(297, 356, 85, 17) << "Fill";
+    QTest::newRow("cbAllColours") << "cbAllColours" << QRect(382, 356, 75, 17) << "All colours";
     QTest::newRow("Label6") << "Label6" << QRect(297, 387, 50, 13) << "Steepness";
     QTest::newRow("spSteepness") << "spSteepness" << QRect(370, 382, 75, 21) << "";
     QTest::newRow("Label1") << "Label1" << QRect(297, 416, 20, 13) << "Size";
@@ -98,8 +100,8 @@ class WindowTest : public QObject {
     const QStringList expected = {"Button1",    "Edit2",       "CheckBox1",    "Button2",
                                   "BitBtn1",    "sbBlock",     "Edit1",        "Button3",
                                   "Button5",    "Button4",     "spDivisor",    "spSandWidth",
-                                  "spWaterLevel", "edRandSeed", "cbFill",      "spSteepness",
-                                  "btOpenElevation", "Button6"};
+                                  "spWaterLevel", "edRandSeed", "cbFill",      "cbAllColours",
+                                  "spSteepness", "btOpenElevation", "Button6"};
     QStringList order;
     QWidget* widget = form->Button1;
     do {

@@ -145,7 +145,8 @@ std::string BuildReadyReport::Summary() const {
       << " over a cell that could be held), "
       << weakPoints << " weak points (" << weakUnderOneByOne
       << " holding up a 1 x 1 part with nothing on it), " << longestOneByOneRun
-      << " 1 x 1 parts stacked at most, " << steps << " steps";
+      << " 1 x 1 parts stacked at most, " << steps << " steps; on " << baseplates << " baseplates with "
+      << ties << " ties: " << piecesOnBaseplates << " pieces";
   return out.str();
 }
 
@@ -156,9 +157,24 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   auto& faults = report.faults;
   std::size_t unusedSteps;
   const std::vector<Part> elements = ReadParts(oneByOneLDraw, faults, unusedSteps);
-  const std::vector<Part> parts = ReadParts(buildReadyLDraw, faults, report.steps);
-  report.elements = elements.size();
+  std::vector<Part> parts = ReadParts(buildReadyLDraw, faults, report.steps);
   report.parts = parts.size();
+  // The first step lays the baseplates and any plates that tie them where the
+  // ground is open; the model's layers follow, one step each.
+  std::vector<Part> under;
+  std::size_t modelSteps = report.steps;
+  if (!parts.empty() && parts.front().kind == terrabrick::kBaseplate) {
+    const std::size_t first = parts.front().step;
+    const auto model = std::stable_partition(parts.begin(), parts.end(),
+                                             [&](const Part& p) { return p.step == first; });
+    under.assign(parts.begin(), model);
+    parts.erase(parts.begin(), model);
+    for (Part& p : parts) --p.step;
+    --modelSteps;
+  }
+  for (const Part& p : parts)
+    if (p.kind == terrabrick::kBaseplate) faults.push_back("a baseplate after the first step");
+  report.elements = elements.size();
   if (elements.empty()) {
     faults.push_back("the 1 x 1 model is empty");
     return report;
@@ -236,7 +252,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
                          : a.z >= b.z)
       ++order;
   }
-  if (!parts.empty() && parts.back().step != report.steps - 1) ++order;
+  if (!parts.empty() && parts.back().step != modelSteps - 1) ++order;
   std::map<std::pair<std::size_t, std::size_t>, bool> joins;
   for (std::size_t i = 0; i < owner.size(); ++i) {
     if (owner[i] == SIZE_MAX || i + static_cast<std::size_t>(rows) * columns >= owner.size())
@@ -259,6 +275,53 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
     if (pieces.Join(pair.first, pair.second)) --separate;
   }
   report.pieces = separate;
+
+  // The baseplates: side by side at the model's bottom, every ground part
+  // and tie wholly on them, a tie only where the 1 x 1 model has no column.
+  std::map<std::pair<int, int>, std::size_t> plateAt;  // cell: index in `under`
+  std::size_t offPlate = 0, badTie = 0, underColour = 0;
+  for (std::size_t u = 0; u < under.size(); ++u) {
+    const Part& b = under[u];
+    if (!madeIn(terrabrick::kPartKinds[b.kind].id, b.colour)) ++underColour;
+    if (b.kind != terrabrick::kBaseplate) continue;
+    ++report.baseplates;
+    if (b.z != 0) faults.push_back("a baseplate whose top is not the model's bottom");
+    for (int x = b.r; x < b.r + b.rows; ++x)
+      for (int y = b.s; y < b.s + b.columns; ++y)
+        if (!plateAt.emplace(std::pair{x, y}, u).second) faults.push_back("baseplates overlap");
+  }
+  Finder held(parts.size() + under.size());
+  std::size_t heldSeparate = parts.size() + under.size();
+  const auto standOn = [&](std::size_t node, const Part& p) {
+    for (int x = p.r; x < p.r + p.rows; ++x)
+      for (int y = p.s; y < p.s + p.columns; ++y) {
+        const auto it = plateAt.find({x, y});
+        if (it == plateAt.end()) {
+          ++offPlate;
+          continue;
+        }
+        if (held.Join(node, parts.size() + it->second)) --heldSeparate;
+      }
+  };
+  for (const auto& [pair, unused] : joins)
+    if (held.Join(pair.first, pair.second)) --heldSeparate;
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (parts[p].z == 0) standOn(p, parts[p]);
+  {
+    for (std::size_t u = 0; u < under.size(); ++u) {
+      const Part& t = under[u];
+      if (t.kind == terrabrick::kBaseplate) continue;
+      ++report.ties;
+      for (int x = t.r; x < t.r + t.rows; ++x)
+        for (int y = t.s; y < t.s + t.columns; ++y)
+          if (t.z != 0 || filled(x, y, 0)) ++badTie;
+      standOn(parts.size() + u, t);
+    }
+  }
+  report.piecesOnBaseplates = heldSeparate;
+  count(offPlate, "ground part cells on no baseplate");
+  count(badTie, "tie cells where the model has a column");
+  count(underColour, "parts of the baseplates' step in a colour they are not made in");
   for (std::size_t p = 0; p < parts.size(); ++p)
     if (adjacent[p].empty() && parts.size() > 1) ++report.loosePlates;
   const std::vector<bool> cut = ArticulationPoints(adjacent);

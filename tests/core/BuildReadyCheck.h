@@ -14,7 +14,10 @@ struct BuildReadyReport {
   std::size_t elements = 0;         // 1 x 1 model
   std::size_t parts = 0;            // build-ready model
   std::size_t steps = 0;
-  std::size_t pieces = 0;           // sets of parts held together by studs
+  std::size_t pieces = 0;           // sets of parts held together by studs, without baseplates
+  std::size_t baseplates = 0;       // in the first step, under the model
+  std::size_t ties = 0;             // plates of the first step tying baseplates over open ground
+  std::size_t piecesOnBaseplates = 0;  // pieces with the baseplates and their ties
   std::size_t islands = 0;          // sets of filled columns touching side by side
   std::size_t bondable = 0;         // sets of columns two plates or more tall that could share parts
   std::size_t thinColumns = 0;      // columns one plate tall

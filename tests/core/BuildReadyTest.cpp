@@ -7,7 +7,9 @@
 #include <fstream>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <regex>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "TestFiles.h"
 #include "formats/ModelExport.h"
 #include "model/BuildPlan.h"
+#include "model/CurrentColours.h"
 #include "model/LDrawPalette.h"
 #include "model/PartsCount.h"
 #include "model/PartCatalogue.h"
@@ -66,25 +69,51 @@ std::string Joined(const std::vector<std::string>& faults) {
   return text;
 }
 
-// The parts, pieces and layers the header claims.
+// The parts, lots, pieces, baseplates and layers the header claims.
 struct HeaderSummary {
-  std::size_t parts = 0, pieces = 0, layers = 0;
+  std::size_t parts = 0, lots = 0, pieces = 0, baseplates = 0, layers = 0;
 };
 
 HeaderSummary ReadHeaderSummary(const std::string& text) {
   std::smatch m;
-  const std::regex line(R"(0 // Build-ready: (\d+) parts, (\d+) pieces?, (\d+) layers)");
+  const std::regex line(
+      R"(0 // Build-ready: (\d+) parts, (\d+) lots?, (\d+) pieces?, (\d+) baseplates? in the first step, (\d+) layers)");
   EXPECT_TRUE(std::regex_search(text, m, line));
   if (m.empty()) return {};
-  return {std::stoul(m[1]), std::stoul(m[2]), std::stoul(m[3])};
+  return {std::stoul(m[1]), std::stoul(m[2]), std::stoul(m[3]), std::stoul(m[4]), std::stoul(m[5])};
 }
 
-// The model with one part line's y (its top) raised by ldu.
-std::string Lifted(std::vector<std::string> lines, std::size_t at, int ldu) {
+// What an LDraw model's part lines hold: lots (distinct part file and
+// colour) and parts in colours no longer current.
+struct LineTally {
+  std::size_t lots = 0, retired = 0;
+};
+
+LineTally TallyLines(const std::string& text) {
+  std::set<std::pair<std::string, int>> lots;
+  LineTally tally;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("1 ", 0) != 0) continue;
+    std::istringstream f(line);
+    std::string field, part;
+    int colour = 0;
+    f >> field >> colour;
+    for (int k = 0; k < 13; ++k) f >> part;
+    lots.insert({part, colour});
+    if (!ColourCurrent(colour)) ++tally.retired;
+  }
+  tally.lots = lots.size();
+  return tally;
+}
+
+// The model with one part line moved by ldu along one axis: field 2 is x, 3
+// is y (its top: up is negative), 4 is z.
+std::string Moved(std::vector<std::string> lines, std::size_t at, std::size_t field, int ldu) {
   std::istringstream f(lines[at]);
   std::vector<std::string> fields;
   for (std::string field; f >> field;) fields.push_back(field);
-  fields[3] = std::to_string(std::stoi(fields[3]) - ldu);
+  fields[field] = std::to_string(std::stoi(fields[field]) + ldu);
   lines[at].clear();
   for (const std::string& field : fields) lines[at] += field + " ";
   lines[at].back() = '\r';
@@ -128,11 +157,62 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     // The floor on loose plates is one: no layout goes below it.
     EXPECT_GE(report.loosePlates, report.loosePlatesAtLeast);
     const HeaderSummary header = ReadHeaderSummary(saved.buildReady);
+    const LineTally tally = TallyLines(saved.buildReady);
     EXPECT_EQ(header.parts, report.parts);
-    EXPECT_EQ(header.pieces, report.pieces);
-    EXPECT_EQ(header.layers, report.steps);
+    EXPECT_EQ(header.lots, tally.lots);
+    EXPECT_EQ(header.baseplates, report.baseplates);
+    EXPECT_GE(report.baseplates, 1u);
+    EXPECT_EQ(header.layers + 1, report.steps);  // the baseplates' step, then the layers
+    // On its baseplates the model is one piece: loose sea plates, islets and
+    // islands all stand on them, and every seam is tied.
+    EXPECT_EQ(header.pieces, report.piecesOnBaseplates);
+    EXPECT_EQ(report.piecesOnBaseplates, 1u);
+    // Only colours on sale now, in both models.
+    EXPECT_EQ(tally.retired, 0u);
+    EXPECT_EQ(TallyLines(saved.oneByOne).retired, 0u);
     if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10) {
       EXPECT_LE(report.Ratio(), 0.25);
+    }
+  }
+}
+
+// The baseplates hold what the model alone leaves loose: a sea one plate
+// thick (its plates stand on the baseplate), islands below a negative water
+// level, and across the seams of several baseplates (tied by a ground part or
+// by a plate laid on open ground) the model is one piece; also over a sweep
+// of settings drawn at random (from a fixed seed, so every run checks the same).
+TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
+  std::vector<std::string> names = {"shallow sea", "islands, 16 baseplates",
+                                    "islands, 4 baseplates"};
+  std::vector<Setting> settings = {{"", 4, 2}, {"", 4, 0, -30}, {"", 7, 1, -60}};
+  std::mt19937 draw(19);
+  for (int k = 0; k < 6; ++k) {
+    const Setting s{"", static_cast<std::int32_t>(draw() % 5000), static_cast<int>(draw() % 2),
+                    static_cast<std::int32_t>(draw() % 121) - 80,
+                    static_cast<std::int32_t>(1 + draw() % 16)};
+    names.push_back("seed " + std::to_string(s.seed) + ", block position " +
+                    std::to_string(s.blockPosition) + ", water level " +
+                    std::to_string(s.waterLevel) + ", steepness " + std::to_string(s.steepness));
+    settings.push_back(s);
+  }
+  for (std::size_t k = 0; k < settings.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    const Saved saved = SaveBoth(settings[k]);
+    const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
+    std::printf("[ baseplates  ] %s: %s\n", names[k].c_str(), report.Summary().c_str());
+    // Visible cells the planner recolours where a colour is made in 1 x 1
+    // plates only (Medium Tan at some settings) are a fault of the layers,
+    // not of the baseplates; they are printed, and the rest must hold.
+    std::string faults;
+    for (const std::string& fault : report.faults)
+      if (fault.find("visible cells in another colour") == std::string::npos) faults += fault + "\n";
+      else std::printf("[ baseplates  ] %s: %s\n", names[k].c_str(), fault.c_str());
+    EXPECT_EQ(faults, "");
+    EXPECT_EQ(report.piecesOnBaseplates, 1u);
+    EXPECT_EQ(report.baseplates, settings[k].blockPosition == 0 ? 16u
+                                 : settings[k].blockPosition == 1 ? 4u : 1u);
+    if (k == 0) {
+      EXPECT_GT(report.loosePlates, 0u);  // loose without the baseplate
     }
   }
 }
@@ -145,9 +225,13 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
   std::vector<std::string> lines;
   std::istringstream in(saved.buildReady);
   for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
-  // The first and a later part line, and the first step line.
-  std::size_t first = 0, step = 0;
+  // The baseplate, the model's first and a later part line, and the model's
+  // first step line (after the baseplates' step).
+  std::size_t baseplate = 0, first = 0, step = 0;
+  while (lines[baseplate].rfind("1 ", 0) != 0) ++baseplate;
+  while (lines[first].rfind("0 STEP", 0) != 0) ++first;
   while (lines[first].rfind("1 ", 0) != 0) ++first;
+  step = first;
   while (lines[step].rfind("0 STEP", 0) != 0) ++step;
   std::size_t later = step + 1;
   while (lines[later].rfind("1 ", 0) != 0) ++later;
@@ -163,7 +247,9 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
     if (p != std::string::npos) l[at].replace(p, from.size(), to);
     return text(l);
   };
-  std::vector<std::string> dropped = lines, doubled = lines, swapped = lines, noStep = lines;
+  std::vector<std::string> dropped = lines, doubled = lines, swapped = lines, noStep = lines,
+                           noBaseplate = lines;
+  noBaseplate.erase(noBaseplate.begin() + static_cast<std::ptrdiff_t>(baseplate));
   dropped.erase(dropped.begin() + static_cast<std::ptrdiff_t>(first));
   doubled.insert(doubled.begin() + static_cast<std::ptrdiff_t>(first), lines[first]);
   std::swap(swapped[first], swapped[first + 1]);
@@ -189,8 +275,11 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
       {"an unknown part", replaced(first, ".dat", "x.dat"), "standard part"},
       {"two parts out of row order", text(swapped), "order"},
       {"two layers in one step", text(noStep), "order"},
-      {"a part half a plate higher", Lifted(lines, later, 4), "off the grid"},
+      {"a part half a plate higher", Moved(lines, later, 3, -4), "off the grid"},
       {"a base plate put last", text(lastFirst), "under a part of an earlier step"},
+      {"the baseplate left out", text(noBaseplate), "on no baseplate"},
+      {"the baseplate half its width aside", Moved(lines, baseplate, 2, 320),
+       "on no baseplate"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,7 +420,12 @@ TEST(BuildReady, CatalogueSizesAreTheLibraryParts) {
     Extend(library, std::string(part.LDrawId()) + ".dat", identity, origin, box);
     EXPECT_EQ(box.hi[0] - box.lo[0], 20.0 * part.length);
     EXPECT_EQ(box.hi[2] - box.lo[2], 20.0 * part.width);
-    EXPECT_EQ(box.hi[1], 8.0 * part.height);  // the body below the top face; studs stand above
+    if (part.height == 0) {  // a baseplate: thinner than a plate, its top face at y = 0
+      EXPECT_GT(box.hi[1], 0.0);
+      EXPECT_LT(box.hi[1], 8.0);
+    } else {
+      EXPECT_EQ(box.hi[1], 8.0 * part.height);  // the body below the top face; studs stand above
+    }
   }
 }
 

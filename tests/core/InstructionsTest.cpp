@@ -254,8 +254,10 @@ std::vector<Counts> LDrawSteps(const std::string& ldr) {
 }
 
 // The booklet against the build-ready LDraw model of the same settings: a
-// step's pages, taken together, hold that STEP's parts and counts. Block
-// position 1 cuts the footprint into four baseplates.
+// step's pages, taken together, hold that STEP's parts and counts; the
+// model's first STEP lays the baseplates, which the booklet's plans are cut
+// along and its parts to gather list with everything else. Block position 1
+// cuts the footprint into four baseplates.
 TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
   const auto terrain = std::make_unique<Terrain>();
   terrain->Generate(0, false, 1.0f);
@@ -266,8 +268,15 @@ TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
     ScratchFolder folder;
     SaveModel(terrain->Grid(), settings, ModelFormat::Instructions, folder / "m.pdf");
     SaveModel(terrain->Grid(), settings, ModelFormat::BuildReadyLDraw, folder / "m.ldr");
-    const std::vector<Counts> steps = LDrawSteps(ReadFile(folder / "m.ldr"));
+    std::vector<Counts> steps = LDrawSteps(ReadFile(folder / "m.ldr"));
     const BookletText booklet = ReadBooklet(folder / "m.pdf");
+    Counts all;
+    for (const Counts& step : steps)
+      for (const auto& [key, n] : step) all[key] += n;
+    EXPECT_EQ(booklet.partsToGather, all);
+    const long baseplates = blockPosition == 2 ? 1 : 4;
+    EXPECT_EQ(steps.front(), (Counts{{{"3811", "Blue"}, baseplates}}));
+    steps.erase(steps.begin());
     ASSERT_EQ(booklet.steps.size(), steps.size());
     for (std::size_t k = 0; k < steps.size(); ++k)
       EXPECT_EQ(booklet.steps.at(static_cast<int>(k + 1)), steps[k]) << "step " << k + 1;

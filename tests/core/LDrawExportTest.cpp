@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,14 +152,16 @@ TEST(LDrawOrientation, TopViewShowsTheMapView) {
 
 TEST(LDrawPalette, APartTakesTheNearestColourItIsMadeIn) {
   const auto palette = LDrawPalette();
+  for (const ColourRange range : {ColourRange::Current, ColourRange::All})
   for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
     for (std::size_t k = 0; k < palette.size(); ++k) {
       const std::uint32_t rgb = palette[k].rgb;
       const Colour colour = MakeColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF);
-      const std::size_t chosen = NearestLDrawColourIndex(colour, kind);
+      const std::size_t chosen = NearestLDrawColourIndex(colour, kind, range);
       SCOPED_TRACE(std::string(kPartKinds[kind].id) + " in " + palette[k].name);
       EXPECT_TRUE(PartMadeIn(kind, palette[chosen].code)) << palette[chosen].name;
-      if (PartMadeIn(kind, palette[k].code)) {
+      EXPECT_TRUE(ColourAllowed(range, palette[chosen].code)) << palette[chosen].name;
+      if (PartMadeIn(kind, palette[k].code) && ColourAllowed(range, palette[k].code)) {
         EXPECT_EQ(chosen, k) << palette[chosen].name;
       }
     }
@@ -167,18 +170,34 @@ TEST(LDrawPalette, APartTakesTheNearestColourItIsMadeIn) {
   // choice falls on a colour it is made in.
   const Colour mediumLime = MakeColour(0xB7, 0xD4, 0x25);
   ASSERT_FALSE(PartMadeIn(kPlate1x1, 115));
-  EXPECT_EQ(palette[NearestLDrawColourIndex(mediumLime, kPlate1x1)].code, 27);  // Lime
+  EXPECT_EQ(palette[NearestLDrawColourIndex(mediumLime, kPlate1x1, ColourRange::All)].code,
+            27);  // Lime
 }
 
 // The class colours at the default settings (water level 1, sand width 20,
-// divisor 1) and the brick colours they become, level by level; the 1 x 1
-// brick and plate come out alike.
+// divisor 1) and the brick colours they become, level by level, among every
+// colour a part was made in and among current colours; the 1 x 1 brick and
+// plate come out alike but where the brick is not made in the plate's colour.
 TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
   struct Band {
     std::int32_t firstLevel, lastLevel;
     std::int32_t code;
+    std::int32_t brickCode = -1;  // where the brick takes another colour
   };
-  const Band bands[] = {
+  const Band current[] = {
+      {-5, 1, 1},       // water: Blue
+      {2, 7, 226},      // light sand: Bright Light Yellow
+      {8, 8, 371, 19},  // Medium Tan; the 1 x 1 brick was never made in it: Tan
+      {9, 20, 330},     // sand: Olive Green
+      {21, 21, 72},     // darkest sand: Dark Bluish Grey
+      {22, 54, 2},      // grass: Green
+      {55, 57, 288},    // the darkest grass: Dark Green
+      {58, 64, 0},      // dark rock: Black
+      {65, 94, 72},     // Dark Bluish Grey, for the retired Dark Grey
+      {95, 129, 71},    // Light Bluish Grey, for the retired Light Grey and Very Light Bluish Grey
+      {130, 200, 15},   // White
+  };
+  const Band all[] = {
       {-5, 1, 1},       // water (0, 0, 128): Blue, not the violet CIELAB finds
       {2, 6, 226},      // light sand: Bright Light Yellow
       {7, 8, 18},       // Light Yellow
@@ -194,18 +213,24 @@ TEST(LDrawPalette, ClassColoursAtDefaultSettings) {
       {120, 142, 151},  // Very Light Bluish Grey
       {143, 200, 15},   // the top of the ramp: White
   };
-  LDrawColourMatcher matcher;
-  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the cache
-    for (const std::size_t kind : {kBrick1x1, kPlate1x1}) {
-      for (const Band& band : bands) {
-        for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
-          const CellClass cell = ClassifyCell(HeightForLevel(level), kUnitRange, 1, 20, 1.0f);
-          EXPECT_EQ(matcher.Nearest(cell.colour, kind).code, band.code)
-              << kPartKinds[kind].id << " level " << level << " colour " << std::hex << cell.colour;
+  const auto check = [](ColourRange range, std::span<const Band> bands) {
+    LDrawColourMatcher matcher(range);
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from the cache
+      for (const std::size_t kind : {kBrick1x1, kPlate1x1}) {
+        for (const Band& band : bands) {
+          const std::int32_t code =
+              kind == kBrick1x1 && band.brickCode >= 0 ? band.brickCode : band.code;
+          for (std::int32_t level = band.firstLevel; level <= band.lastLevel; ++level) {
+            const CellClass cell = ClassifyCell(HeightForLevel(level), kUnitRange, 1, 20, 1.0f);
+            EXPECT_EQ(matcher.Nearest(cell.colour, kind).code, code)
+                << kPartKinds[kind].id << " level " << level << " colour " << std::hex << cell.colour;
+          }
         }
       }
     }
-  }
+  };
+  check(ColourRange::Current, current);
+  check(ColourRange::All, all);
 }
 
 TEST(LDrawPalette, MatcherAgreesWithTheDirectSearchBeyondItsRoom) {

@@ -68,6 +68,7 @@ TEST(NearestColour, NoLandscapeColourIsNearATie) {
     paletteLab.push_back(ToLab(entry.rgb >> 16 & 0xFF, entry.rgb >> 8 & 0xFF, entry.rgb & 0xFF));
   std::size_t checked = 0;
   long double smallestGap = std::numeric_limits<long double>::infinity();
+  for (const ColourRange range : {ColourRange::Current, ColourRange::All})
   for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind) {
     for (const Colour colour : LandscapeColours()) {
       const Lab c = ToLab(Red(colour), Green(colour), Blue(colour));
@@ -75,7 +76,7 @@ TEST(NearestColour, NoLandscapeColourIsNearATie) {
       long double bestDistance = std::numeric_limits<long double>::infinity();
       long double second = bestDistance;
       for (std::size_t k = 0; k < palette.size(); ++k) {
-        if (!PartMadeIn(kind, palette[k].code)) continue;
+        if (!PartMadeIn(kind, palette[k].code) || !ColourAllowed(range, palette[k].code)) continue;
         const long double d = DistanceSquared(c, paletteLab[k]);
         // Two codes of one RGB value tie exactly on every platform; the
         // table order decides, the same everywhere.
@@ -89,7 +90,7 @@ TEST(NearestColour, NoLandscapeColourIsNearATie) {
         }
       }
       ASSERT_LT(best, palette.size());
-      EXPECT_EQ(NearestLDrawColourIndex(colour, kind), best)
+      EXPECT_EQ(NearestLDrawColourIndex(colour, kind, range), best)
           << kPartKinds[kind].id << " colour " << std::hex << colour;
       // Squared distances are up to about 10^4 and double's pow/cbrt are off by
       // a few units in 10^16 at most: a gap of 10^-6 is far beyond their reach.
