@@ -27,7 +27,7 @@ void Picture(benchmark::State& state, const Settings& settings) {
   std::vector<std::uint32_t> argb(kWidth * kHeight);
   const auto renderer = std::make_unique<BrickRenderer>();
   for (auto _ : state)
-    RenderBuildReady(terrain->Grid(), settings.params, *renderer, argb.data(), kWidth, kHeight,
+    RenderBuildReady(terrain->Grid(), settings.params, settings.Colours(), *renderer, argb.data(), kWidth, kHeight,
                      kWidth * 4, 0xF0F0F0);
   state.counters["peak_RSS_MiB"] = PeakRssMiB();
 }

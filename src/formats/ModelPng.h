@@ -13,6 +13,6 @@ class SafeFile;
 // Into an open file, leaving the commit to the caller; size within
 // 1..kMaxModelPictureSide each way.
 void WriteModelPng(SafeFile& file, const HeightGrid& grid, const TerrainParams& params,
-                   PictureSize size, Colour background);
+                   ColourRange colours, PictureSize size, Colour background);
 
 }  // namespace terrabrick

@@ -80,9 +80,11 @@ constexpr std::size_t Orientations(std::int32_t height) {
 }
 
 // The largest footprint of the catalogue, in studs.
+// The largest part the planner places (baseplates lie under the model).
 constexpr std::int32_t LargestArea() {
   std::int32_t area = 0;
-  for (const PartKind& part : kPartKinds) area = std::max(area, part.width * part.length);
+  for (const PartKind& part : kPartKinds)
+    if (part.height > 0) area = std::max(area, part.width * part.length);
   return area;
 }
 

@@ -46,7 +46,8 @@ class BufferContext {
 };
 }  // namespace
 
-void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, BrickRenderer& renderer,
+void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colours,
+                      BrickRenderer& renderer,
                       std::uint32_t* argb, int width, int height, int stride, Colour background,
                       SaveProgress* progress) {
   const ModelExtent extent = BuildReadyExtent(grid, params);
@@ -58,7 +59,7 @@ void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, Brick
   cairo_paint(cr);
   const double margin = std::max(2.0, 0.03 * std::min(width, height));
   renderer.Start(cr, FitProjection(extent, width, height, margin));
-  PlanBuildReady(grid, params, renderer, progress);
+  PlanBuildReady(grid, params, colours, renderer, progress);
   renderer.Finish();
   cairo_surface_flush(cairo_get_target(cr));
   buffer.Check();

@@ -9,6 +9,7 @@
 #include "display/Colour.h"
 #include "display/TerrainParams.h"
 #include "io/SaveProgress.h"
+#include "model/CurrentColours.h"
 #include "render/ModelProjection.h"
 #include "terrain/HeightGrid.h"
 
@@ -36,7 +37,8 @@ ModelExtent BuildReadyExtent(const HeightGrid& grid, const TerrainParams& params
 // plan does, or when cairo fails; the progress hears of each layer and may
 // stop the drawing by throwing (a newer picture wanted), leaving the buffer
 // half drawn.
-void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, BrickRenderer& renderer,
+void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colours,
+                      BrickRenderer& renderer,
                       std::uint32_t* argb, int width, int height, int stride, Colour background,
                       SaveProgress* progress = nullptr);
 

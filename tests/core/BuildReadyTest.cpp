@@ -19,6 +19,7 @@
 #include "LDrawLibrary.h"
 #include "TestFiles.h"
 #include "formats/ModelExport.h"
+#include "model/Baseplates.h"
 #include "model/BuildPlan.h"
 #include "model/CurrentColours.h"
 #include "model/LDrawPalette.h"
@@ -553,17 +554,19 @@ TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", water level " << c.waterLevel);
     Terrain terrain;
     terrain.Generate(c.seed, false, 1.0f);
-    TerrainParams params;
-    params.SetWaterLevel(c.waterLevel);
-    params.SetBlockPosition(c.blockPosition);
+    // Through the baseplates, which must pass the repeats on.
+    Settings settings;
+    settings.params.SetWaterLevel(c.waterLevel);
+    settings.params.SetBlockPosition(c.blockPosition);
     EveryLayer every;
     Repeats repeats;
-    const PlanCounts planned = PlanBuildReady(terrain.Grid(), params, every);
-    const PlanCounts counted = PlanBuildReady(terrain.Grid(), params, repeats);
+    const BaseplateCounts planned = PlanOnBaseplates(terrain.Grid(), settings, every);
+    const BaseplateCounts counted = PlanOnBaseplates(terrain.Grid(), settings, repeats);
     EXPECT_GT(repeats.repeated, 0u);
-    EXPECT_EQ(counted.parts, planned.parts);
-    EXPECT_EQ(counted.pieces, planned.pieces);
-    EXPECT_EQ(counted.layers, planned.layers);
+    EXPECT_EQ(counted.plan.parts, planned.plan.parts);
+    EXPECT_EQ(counted.plan.pieces, planned.plan.pieces);
+    EXPECT_EQ(counted.plan.layers, planned.plan.layers);
+    EXPECT_EQ(counted.lots, planned.lots);
     EXPECT_EQ(repeats.Total(), every.counts.Total());
     for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
       for (std::size_t colour = 0; colour < LDrawPalette().size(); ++colour)
