@@ -1,7 +1,7 @@
 #pragma once
 // A window whose outside world is recorded instead of shown: errors are
-// collected, the tick count and the save dialog's answer are set by the test,
-// About boxes are recorded.
+// collected, the tick count and the save and open dialogs' answers are set
+// by the test, About boxes are recorded.
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -31,6 +31,8 @@ struct FakeWorld {
   bool replace = true;
   int progressDelayMs = 60000;
   std::vector<ShownError> abouts;  // title and text of each About box
+  QString elevationFile;  // the open dialog's answer; empty cancels
+  int elevationAsked = 0;
 
   QStringList ErrorTexts() const {
     QStringList texts;
@@ -45,6 +47,10 @@ struct FakeWorld {
     };
     services.tickCount = [this] { return ticks; };
     services.askSaveFile = [this](QFileDialog& dialog) { return save(dialog); };
+    services.askElevationFile = [this](QWidget*) {
+      ++elevationAsked;
+      return elevationFile;
+    };
     services.confirmReplace = [this](QWidget*, const QString& path) {
       replaceQuestions << path;
       return replace;

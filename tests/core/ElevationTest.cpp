@@ -303,3 +303,66 @@ TEST_F(ElevationTest, CommandLineNamesTheSourceAndRefusesBadInput) {
     EXPECT_FALSE(std::filesystem::exists(folder / "out.ldr"));
   }
 }
+
+namespace {
+
+// Writes a raster with the crop's georeferencing in another format, through a
+// raster in memory of the format's own data type.
+void WriteAs(const char* driver, GDALDataType type, const std::string& from, const Raster& r,
+             const std::string& to) {
+  GDALDatasetH src = GDALOpen(from.c_str(), GA_ReadOnly);
+  GDALDatasetH mem = GDALCreate(GDALGetDriverByName("MEM"), "", r.width, r.height, 1, type, nullptr);
+  GDALSetGeoTransform(mem, const_cast<double*>(r.gt.data()));
+  GDALSetProjection(mem, GDALGetProjectionRef(src));
+  int hasNoData = 0;
+  const double noData = GDALGetRasterNoDataValue(GDALGetRasterBand(src, 1), &hasNoData);
+  if (hasNoData && type == GDT_Int16) GDALSetRasterNoDataValue(GDALGetRasterBand(mem, 1), noData);
+  EXPECT_EQ(GDALRasterIO(GDALGetRasterBand(mem, 1), GF_Write, 0, 0, r.width, r.height,
+                         const_cast<float*>(r.metres.data()), r.width, r.height, GDT_Float32, 0, 0),
+            CE_None);
+  GDALClose(GDALCreateCopy(GDALGetDriverByName(driver), to.c_str(), mem, TRUE, nullptr, nullptr,
+                           nullptr));
+  GDALClose(mem);
+  GDALClose(src);
+}
+
+}  // namespace
+
+// The same crop written as an ASCII grid and as a 16-bit PNG reads as the
+// GeoTIFF does. A 16-bit PNG holds neither heights below 0 m nor voids, so
+// its GeoTIFF to compare with has those at 0 m too.
+TEST_F(ElevationTest, OtherFormatsReadAsTheGeoTiffDoes) {
+  const std::string kauai = kData + "kauai.tif";
+  const auto atSeaLevel = [](Raster& r) {
+    for (float& m : r.metres) m = std::max(m, 0.0f);
+  };
+  const struct {
+    const char* driver;
+    GDALDataType type;
+    const char* name;
+    bool unsignedHeights;
+  } formats[] = {
+      {"AAIGrid", GDT_Int16, "kauai.asc", false},
+      {"PNG", GDT_UInt16, "kauai.png", true},
+  };
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.name);
+    Raster r = ReadWhole(kauai);
+    if (f.unsignedHeights) atSeaLevel(r);
+    const std::string path = folder / f.name;
+    WriteAs(f.driver, f.type, kauai, r, path);
+    const Elevation expected = ReadElevation(
+        f.unsignedHeights ? Copy(kauai, folder / "clamped.tif", atSeaLevel) : kauai, std::nullopt);
+    const Elevation read = ReadElevation(path, std::nullopt);
+    EXPECT_EQ(read.fileName, f.name);
+    EXPECT_TRUE(read.geographic);
+    EXPECT_NEAR(read.cellMetres, expected.cellMetres, 1e-6);
+    EXPECT_NEAR(read.region.west, expected.region.west, 1e-9);
+    EXPECT_NEAR(read.region.north, expected.region.north, 1e-9);
+    float largest = 0;
+    for (int j = 0; j < kN; ++j)
+      for (int i = 0; i < kN; ++i)
+        largest = std::max(largest, std::abs(read.metres.at(i, j) - expected.metres.at(i, j)));
+    EXPECT_LE(largest, 0.01f);
+  }
+}
