@@ -21,11 +21,11 @@ ctest --test-dir "$root/build-soft" --output-on-failure --parallel "$jobs" -LE r
 "$root/scripts/build.sh" build-aarch64 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DTERRABRICK_APP=OFF -DTERRABRICK_BENCH=OFF
-# Three tests fork the test process itself (and one execs the CLI without the
+# Six tests fork the test process itself (and one execs the CLI without the
 # emulator), which qemu-user does not emulate reliably: the child crashes
 # inside the emulator or cannot start. They run in the native builds.
 ctest --test-dir "$root/build-aarch64" --output-on-failure --parallel "$jobs" -LE reader \
-  -E '^(SafeFileTest\.(GroupNamesTheFilesItCouldNotPutBack|InterruptLeavesNoNamedTemporaryFile)|CliTest\.InterruptedSaveLeavesOnlyTheOldFile)$'
+  -E '^(SafeFileTest\.(GroupNamesTheFilesItCouldNotPutBack|InterruptLeavesNoNamedTemporaryFile|GroupThatCannotBeKeptLosesItsPermissions|StickyFolderRefusalLeavesNothing|EveryTerminatingSignalRemovesEveryTemporaryFile)|CliTest\.InterruptedSaveLeavesOnlyTheOldFile)$'
 "$root/scripts/cross-cli-check.sh" "$root/build/src/cli/terrabrick-cli" \
   "$root/build-aarch64/src/cli/terrabrick-cli"
 
