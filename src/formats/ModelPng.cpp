@@ -21,8 +21,8 @@ void WriteModelPng(SafeFile& file, const HeightGrid& grid, const TerrainParams& 
   RenderBuildReady(grid, params, colours, *renderer, pixels.data(), size.width, size.height,
                    size.width * 4, background);
   // Opaque everywhere (the background is painted first), so premultiplied
-  // 0xAARRGGBB becomes 0x00BBGGRR by swapping red and blue.
-  for (std::uint32_t& p : pixels) p = (p >> 16 & 0xFFu) | (p & 0xFF00u) | (p & 0xFFu) << 16;
+  // 0xAARRGGBB is the colour 0xRRGGBB.
+  for (std::uint32_t& p : pixels) p = ColourFromRgb(p);
   WritePng(file, pixels.data(), size.width, size.height);
 }
 

@@ -153,7 +153,7 @@ void BrickRenderer::Put(const PlacedPart& part) {
     throw std::invalid_argument("a part outside the grid");
   const std::int64_t z = part.z;
   Advance(z);
-  const std::uint32_t rgb = PartRgb(part.colour);
+  const Colour colour = PartColour(part.colour);
   const std::int32_t a1 = static_cast<std::int32_t>(a0) + part.rows - 1;
   const std::int32_t b1 = static_cast<std::int32_t>(b0) + part.columns - 1;
   for (std::int64_t level = z; level < z + height; ++level) {
@@ -168,9 +168,9 @@ void BrickRenderer::Put(const PlacedPart& part) {
         if (a == a1) flags |= kFrontRow;
         if (b == b0) flags |= kBackColumn;
         if (b == b1) flags |= kFrontColumn;
-        slab.cells[a * kSide + b] = {flags, static_cast<std::uint8_t>(rgb >> 16),
-                                     static_cast<std::uint8_t>(rgb >> 8),
-                                     static_cast<std::uint8_t>(rgb), step_};
+        slab.cells[a * kSide + b] = {flags, static_cast<std::uint8_t>(Red(colour)),
+                                     static_cast<std::uint8_t>(Green(colour)),
+                                     static_cast<std::uint8_t>(Blue(colour)), step_};
       }
     }
     slab.firstRow = std::min(slab.firstRow, static_cast<std::int32_t>(a0));
@@ -233,11 +233,6 @@ void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level) const {
   cairo_restore(cr);
 }
 
-namespace {
-std::uint32_t RgbOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  return std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
-}
-}  // namespace
 
 void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
                               std::int64_t level) const {
@@ -247,7 +242,7 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
   const bool rightOpen = b + 1 == kSide || !slab.At(a, b + 1).flags;
   if (!leftOpen && !rightOpen) return;
   const BrickShades shades =
-      ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
+      ShadesOf(MakeColour(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
   const double z0 = static_cast<double>(level), z1 = z0 + 1;
   const ImagePoint front0 = At(a + 1, b + 1, z0), front1 = At(a + 1, b + 1, z1);
   const ImagePoint left0 = At(a + 1, b, z0), left1 = At(a + 1, b, z1);
@@ -286,7 +281,7 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
 void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
                             std::int64_t level) const {
   const BrickShades shades =
-      ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
+      ShadesOf(MakeColour(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
   const double z = static_cast<double>(level) + 1;
   const ImagePoint back = At(a, b, z), right = At(a, b + 1, z), front = At(a + 1, b + 1, z),
                    left = At(a + 1, b, z);
@@ -305,7 +300,7 @@ void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::
 void BrickRenderer::DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
                              std::int64_t level) const {
   const BrickShades shades =
-      ShadesOf(RgbOf(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
+      ShadesOf(MakeColour(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
   const ImagePoint base = At(a + 0.5, b + 0.5, static_cast<double>(level));
   const double rx = kStudRadius * projection_.unit, ry = rx / 2;
   const double rise = kStudRise * projection_.unit;

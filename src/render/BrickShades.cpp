@@ -14,14 +14,14 @@ Shade Towards(Shade c, Shade to, double share) {
 }
 }  // namespace
 
-std::uint32_t PartRgb(std::int32_t code) {
-  if (const LDrawColour* colour = FindLDrawColour(code)) return colour->rgb;
-  if ((code & ~0xFFFFFF) == kDirectColour) return static_cast<std::uint32_t>(code) & 0xFFFFFF;
-  return kUnknownRgb;
+Colour PartColour(std::int32_t code) {
+  if (const LDrawColour* colour = FindLDrawColour(code)) return ColourFromRgb(colour->rgb);
+  if ((code & ~0xFFFFFF) == kDirectColour) return ColourFromRgb(static_cast<std::uint32_t>(code));
+  return ColourFromRgb(kUnknownRgb);
 }
 
-BrickShades ShadesOf(std::uint32_t rgb, bool faded) {
-  const Shade c{(rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
+BrickShades ShadesOf(Colour colour, bool faded) {
+  const Shade c{Red(colour) / 255.0, Green(colour) / 255.0, Blue(colour) / 255.0};
   const double luminance = 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
   // Black and the darkest colours take a grey edge, or their edges would vanish.
   const Shade edge = luminance < 0.12 ? Shade{0.5, 0.5, 0.5} : Scaled(c, 0.3);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "display/Colour.h"
+
 namespace terrabrick {
 
 struct Shade {
@@ -22,8 +24,8 @@ struct BrickShades {
 
 // 0xRRGGBB of an LDraw colour code: the palette's colours and LDraw's direct
 // colours (0x2RRGGBB); mid grey for anything else.
-std::uint32_t PartRgb(std::int32_t code);
+Colour PartColour(std::int32_t code);
 
-BrickShades ShadesOf(std::uint32_t rgb, bool faded);
+BrickShades ShadesOf(Colour colour, bool faded);
 
 }  // namespace terrabrick

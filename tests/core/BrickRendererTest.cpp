@@ -104,7 +104,7 @@ TEST(BrickRendererTest, ThePartInFrontWinsEveryPixelBothCover) {
       {"long plate across, beside a brick", Part(kPlate1x6, -3, -1, 1, kRed, true),
        Part(kBrick2x2, -1, 0, 0, kBlue)},
   };
-  const BrickShades blue = ShadesOf(PartRgb(kBlue), false);
+  const BrickShades blue = ShadesOf(PartColour(kBlue), false);
   const auto face = [&](std::uint32_t rgb) {
     return Near(rgb, Packed(blue.top)) || Near(rgb, Packed(blue.left)) ||
            Near(rgb, Packed(blue.right));
@@ -145,7 +145,7 @@ TEST(BrickRendererTest, ThePartInFrontWinsEveryPixelBothCover) {
 
 TEST(BrickRendererTest, BoxesHaveShadedFacesEdgesAndStuds) {
   const Picture brick({Part(kBrick2x2, 0, 0, 0, kYellow)});
-  const BrickShades shades = ShadesOf(PartRgb(kYellow), false);
+  const BrickShades shades = ShadesOf(PartColour(kYellow), false);
   // Faces: the top between the studs, the two sides; a brick is three plates
   // tall, a plate one.
   EXPECT_TRUE(Near(brick.At(0.5, 1, 3), Packed(shades.top)));
@@ -213,8 +213,8 @@ TEST(BrickRendererTest, EarlierStepsFadeAndHiddenTopsDrawNoStuds) {
   renderer.Put(Part(kBrick2x2, 0, 0, 0, kRed));
   renderer.SetStep(1, true);
   renderer.Put(Part(kPlate1x1, 0, 0, 3, kBlue));
-  const std::uint32_t fadedRed = Packed(ShadesOf(PartRgb(kRed), true).left);
-  const std::uint32_t blue = Packed(ShadesOf(PartRgb(kBlue), false).left);
+  const std::uint32_t fadedRed = Packed(ShadesOf(PartColour(kRed), true).left);
+  const std::uint32_t blue = Packed(ShadesOf(PartColour(kBlue), false).left);
   // The brick's two lower plates can change no more and are drawn for good,
   // faded; the rest is drawn only over the page: the model so far.
   EXPECT_TRUE(Near(pixel(target, 2, 1.5, 1.5), fadedRed));
