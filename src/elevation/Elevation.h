@@ -13,7 +13,6 @@ namespace terrabrick {
 // A region in the raster's own coordinates (degrees for a geographic raster).
 struct ElevationRegion {
   double west, south, east, north;
-  bool operator==(const ElevationRegion&) const = default;
 };
 
 struct Elevation {
