@@ -41,7 +41,7 @@ void PlanOnly(benchmark::State& state, const Settings& settings) {
     void EndLayer(std::int32_t) override {}
   } nowhere;
   PlanCounts counts;
-  for (auto _ : state) counts = PlanBuildReady(terrain->Grid(), settings.params, settings.Colours(), nowhere);
+  for (auto _ : state) counts = PlanBuildReady(terrain->Grid(), settings.params, settings.Colours(), settings.HollowModel(), nowhere);
   state.counters["parts"] = static_cast<double>(counts.parts);
   state.counters["layers"] = static_cast<double>(counts.layers);
 }

@@ -157,6 +157,9 @@ void TForm1::CreateControls() {
   // Off: models and parts lists keep to colours on sale now.
   cbAllColours = PlaceCheckBox(this, "cbAllColours", tr("All colours"), start.allColours, 382, 356,
                                75, 17);
+  // The build-ready model's hidden inside left empty; beside the box above,
+  // where the window has room.
+  cbHollow = PlaceCheckBox(this, "cbHollow", tr("Hollow"), start.hollow, 460, 356, 75, 17);
   Label6 = PlaceLabel(this, "Label6", tr("Steepness"), 297, 387, 50, 13);
   spSteepness = PlaceSpinEdit(this, "spSteepness", Kind::Whole, separator_, 370, 382, 75, 21);
   spSteepness->SetLimits(TerrainParams::kMinSteepness, TerrainParams::kMaxSteepness);
@@ -201,7 +204,7 @@ void TForm1::CreateControls() {
 void TForm1::SetTabOrder() {
   QWidget* const order[] = {Button1, Edit2,     CheckBox1, Button2,     BitBtn1,      sbBlock,
                             Edit1,   Button3,   Button5,   Button4,     spDivisor,    spSandWidth,
-                            spWaterLevel, edRandSeed, cbFill, cbAllColours, spSteepness,
+                            spWaterLevel, edRandSeed, cbFill, cbAllColours, cbHollow, spSteepness,
                             btOpenElevation, Button6};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -332,6 +335,7 @@ void TForm1::Button5Click(QObject*) {
     settings.params = ReadParams();
     settings.fill = cbFill->isChecked();
     settings.allColours = cbAllColours->isChecked();
+    settings.hollow = cbHollow->isChecked();
     settings.quarterTurns = terrain_->QuarterTurns();
     settings.paper = PaperForLocale(QLocale::system());
     if (elevation_) settings = terrabrick::ElevationSettings(*elevation_, settings, terrain_->Grid());

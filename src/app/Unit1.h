@@ -60,6 +60,7 @@ class TForm1 : public QWidget {
   QFileDialog* SaveDialog1;
   QCheckBox* cbFill;
   QCheckBox* cbAllColours;
+  QCheckBox* cbHollow;
   QLabel* Label6;
   SpinEdit* spSteepness;
   QPushButton* Button6;  // About...

@@ -185,7 +185,7 @@ constexpr OptionEntry kOptions[] = {
        return "0.." + std::to_string(P::kMaxBlockPosition) + ", step 2^P cells" +
               Default(P::kStartBlockPosition);
      }},
-    {"--no-fill", "", "write only the top brick and top plate of each column",
+    {"--no-fill", "", "write only the top brick and top plate of each column; build-ready: hollow",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.fill = false; }},
     {"--map-png", "FILE", "write the map view as a PNG picture", AddFile<OutputKind::MapPng>},
     {"--iso-png", "FILE", "write the isometric view as a PNG picture", AddFile<OutputKind::IsoPng>},
@@ -206,6 +206,8 @@ constexpr OptionEntry kOptions[] = {
 constexpr OptionEntry kLastOptions[] = {
     {"--build-ready", "", "--ldraw, --parts-csv, --bricklink-xml: the build-ready model",
      [](CliOptions& o, std::string_view, std::string_view) { o.buildReady = true; }},
+    {"--hollow", "", "build-ready model and instructions: hidden inside left empty",
+     [](CliOptions& o, std::string_view, std::string_view) { o.settings.hollow = true; }},
     {"--exact-colours", "", "LDraw: keep the landscape's own colours, not brick colours",
      [](CliOptions& o, std::string_view, std::string_view) { o.settings.exactColours = true; }},
     {"--all-colours", "",

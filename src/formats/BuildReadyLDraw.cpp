@@ -47,6 +47,10 @@ std::size_t FormatSummaryLine(const BaseplateCounts& counts, char* out) {
 void WriteBuildReadyLDraw(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                           std::string_view fileName, SaveProgress* progress) {
   WriteLDrawHeader(file, fileName, settings);
+  if (settings.HollowModel()) {
+    file.Write("0 // Hollow: the hidden inside is left empty under roofs resting on ribs");
+    file.Write(kLDrawLineEnd);
+  }
   char line[kMaxSummaryLine];
   PlanLDrawSink sink(file);
   // The summary comes before the parts it counts. A file takes it once the

@@ -184,7 +184,7 @@ class BaseplateSink : public PlanSink {
 BaseplateCounts PlanOnBaseplates(const HeightGrid& grid, const Settings& settings, PlanSink& sink,
                                  SaveProgress* progress) {
   const auto on = std::make_unique<BaseplateSink>(BlockSampling(settings.params.BlockStep()), sink);
-  PlanCounts counts = PlanBuildReady(grid, settings.params, settings.Colours(), *on, progress);
+  PlanCounts counts = PlanBuildReady(grid, settings.params, settings.Colours(), settings.HollowModel(), *on, progress);
   on->Finish();
   counts.parts += on->Extra();
   counts.pieces = on->Pieces();

@@ -53,11 +53,12 @@ struct PlanCounts {
   std::uint64_t layers = 0;
 };
 
-// Plans the build-ready model of the grid at these settings (always filled)
-// and hands it to the sink, layer by layer, bottom to top. Fails as the 1 x 1
-// model does (a flat grid, overflow); the progress hears of each layer.
-// Element colours keep to the range.
+// Plans the build-ready model of the grid at these settings and hands it to
+// the sink, layer by layer, bottom to top: solid, or hollow (its hidden inside
+// left empty under roofs on ribs, HollowCells.h). Fails as the 1 x 1 model
+// does (a flat grid, overflow); the progress hears of each layer. Element
+// colours keep to the range.
 PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colours,
-                          PlanSink& sink, SaveProgress* progress = nullptr);
+                          bool hollow, PlanSink& sink, SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

@@ -5,6 +5,10 @@
 // its cells, where a part starts, and the parts placed so far. Passes run
 // over it in this order (kTilingPasses, then kGroundPasses on the ground):
 //
+//  0. Roofs (hollow models only, above the ground): the roof bricks of
+//     HollowCells.h, each over a rib's column and the empty columns beside
+//     it, so that it rests on the rib; two groups side by side at one
+//     height share a 2-wide brick.
 //  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
 //     sea, low shore) have nothing on them, so their cells take plates that
 //     reach under a taller column first, nearest such a column first. As
@@ -52,6 +56,7 @@
 #include "model/BrickModel.h"
 #include "model/BuildPlan.h"
 #include "model/Courses.h"
+#include "model/HollowCells.h"
 #include "model/PartCatalogue.h"
 #include "model/PlanColours.h"
 #include "model/PlanColumns.h"
@@ -173,10 +178,18 @@ struct Column {
   std::array<std::int32_t, 2> colour{};  // the 1 x 1 model's brick and plate colours
   bool own = false;               // built on its own courses (Courses.h)
   ColumnCourses courses;          // the shared ones, or its own
+  // Hollow models: a rib's column lays a roof brick at `roof`; any other
+  // column is empty from the first course up to its `roof` (0: solid).
+  bool rib = false;
+  std::int32_t roof = 0;
+  std::int32_t roofRows = 0;  // a rib's: the rows its roof brick covers
 };
 
 // The height of the part that starts at plate unit z of the column, 0 if none.
-std::int32_t PartAt(const Column& c, std::int32_t z) { return c.courses.PartAt(z); }
+std::int32_t PartAt(const Column& c, std::int32_t z) {
+  if (!c.rib && z >= kFirstCourse && z < c.roof) return 0;
+  return c.courses.PartAt(z);
+}
 
 std::size_t OneByOne(std::int32_t height) {
   return height == kBrickPlates ? kBrick1x1 : kPlate1x1;
@@ -321,7 +334,7 @@ class Planner {
     std::int32_t horizon = maxTop_;
     for (std::int32_t k = 0; k < liveCount_; ++k) {
       const Column& c = columns_[live_[k]];
-      for (const std::int32_t change : {c.firstVisible, c.brickCells, c.courses.bricksEnd, c.top})
+      for (const std::int32_t change : {c.firstVisible, c.brickCells, c.courses.bricksEnd, c.roof, c.top})
         if (change > first) horizon = std::min(horizon, change);
     }
     const std::int32_t periods = (horizon - kBrickPlates - z) / kPeriod;
@@ -362,7 +375,26 @@ class Planner {
         c.courses = ColumnCourses(c.top, c.own);
         live_[liveCount_++] = Index(a, b);
       }
+    if (passes_ & kHollowPlan) FindRoofs();
     OrderThinCells();
+  }
+
+  // Where a hollow model leaves its inside empty (HollowCells.h). Its roof
+  // bricks are hidden: they take the interior colour, which every roof brick
+  // must be made in.
+  void FindRoofs() {
+    for (std::int32_t rows = 2; rows <= kRoofSpan; ++rows)
+      for (const std::int32_t columns : {1, 2})
+        if (const auto kind = FindPartKind(columns, rows, kBrickPlates))
+          if (PartColour(*kind, kHidden) == kConflict) return;
+    for (std::int32_t i = 0; i < n_ * n_; ++i)
+      hollow_[i] = {columns_[i].top, columns_[i].firstVisible, columns_[i].own};
+    HollowRoofs(std::span(hollow_).first(static_cast<std::size_t>(n_ * n_)), n_, roofs_, roofRows_);
+    for (std::int32_t i = 0; i < n_ * n_; ++i) {
+      columns_[i].rib = IsRibRow(i / n_);
+      columns_[i].roof = roofs_[i];
+      columns_[i].roofRows = roofRows_[i];
+    }
   }
 
   // Which thin cells take their plates first decides how many of them can
@@ -417,6 +449,35 @@ class Planner {
     };
     const auto end = layer.parts.begin() + layer.partCount;
     if (!std::is_sorted(layer.parts.begin(), end, before)) std::sort(layer.parts.begin(), end, before);
+  }
+
+  // Pass 0, hollow models only: at its roof's height, each rib column not
+  // yet covered lays the roof brick of its group, 2 wide where the next
+  // column's group has its roof at the same height.
+  void LayRoofs(Layer& layer) {
+    if (layer.z == 0) return;
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
+      const Column& c = columns_[i];
+      if (!c.rib || c.roofRows == 0 || c.roof != layer.z || layer.cells[i].covered) continue;
+      const std::int32_t a = i / n_, b = i % n_;
+      const std::int32_t rows = c.roofRows;
+      const bool pair = b + 1 < n_ && columns_[i + 1].rib && columns_[i + 1].roof == layer.z &&
+                        columns_[i + 1].roofRows == rows && !layer.cells[i + 1].covered &&
+                        FindPartKind(2, rows, kBrickPlates);
+      Choice roof;
+      for (const std::int32_t columns : {pair ? 2 : 1, 1}) {
+        const Shape shape{*FindPartKind(columns, rows, kBrickPlates), rows, columns};
+        const std::int32_t colour = FitColour(layer, a, b, shape, kBrickPlates);
+        if (colour != kConflict) {
+          roof = {a, b, shape, colour, 0};
+          break;
+        }
+      }
+      // The group's cells are hidden bricks of one course start: a roof always fits.
+      if (roof.colour == kConflict) throw std::logic_error("build planner: a roof that does not fit");
+      Commit(layer, roof);
+    }
   }
 
   // Pass 1, ground only.
@@ -896,6 +957,7 @@ class Planner {
 
   // The passes of every layer, in the order they run (see the file's header).
   static constexpr std::array kTilingPasses = {
+      Pass{0, "roofs", &Planner::LayRoofs},
       Pass{static_cast<std::uint32_t>(PlanPass::AnchorThinStretches), "anchor thin stretches",
            &Planner::AnchorThinStretches},
       Pass{static_cast<std::uint32_t>(PlanPass::OneWayOut), "one way out", &Planner::PlaceOneWayOut},
@@ -960,6 +1022,9 @@ class Planner {
   std::array<Layer, 2> layers_{};  // the layer being planned; the ground's other tiling
   std::size_t current_ = 0;        // which of them is the layer being planned
   std::array<Beneath, kMaxColumns> beneath_{};
+  std::array<HollowColumn, kMaxColumns> hollow_{};  // what the hollowing is told
+  std::array<std::int32_t, kMaxColumns> roofs_{};
+  std::array<std::int32_t, kMaxColumns> roofRows_{};
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first
@@ -989,10 +1054,10 @@ bool SameButHeight(const PlacedPart& a, const PlacedPart& b) {
 }
 
 PlanCounts PlanBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colourRange,
-                          PlanSink& sink, SaveProgress* progress) {
+                          bool hollow, PlanSink& sink, SaveProgress* progress) {
   const BlockSampling sampling(params.BlockStep());
-  const auto planner =
-      std::make_unique<Planner>(sampling.count, sampling.First(), kAllPlanPasses, colourRange);
+  const auto planner = std::make_unique<Planner>(sampling.count, sampling.First(),
+                                                 kAllPlanPasses | (hollow ? kHollowPlan : 0), colourRange);
   const HeightRange range = ScanHeightRange(grid);
   PlanColours colours(colourRange);
   for (std::int32_t a = 0; a < sampling.count; ++a)

@@ -32,6 +32,7 @@ struct Settings {
   bool fill = true;            // "Fill": every element of a column, not only its top
   bool exactColours = false;   // LDraw: direct colours, not the nearest brick colours
   bool allColours = false;     // every colour a part was ever made in, not only current ones
+  bool hollow = false;         // the build-ready model's hidden inside left empty
   int quarterTurns = 0;        // 0..3, as Terrain::QuarterTurns() counts them
   Paper paper = Paper::A4;     // of the building instructions
   int maxPages = kStartMaxPages;  // building instructions with more are refused
@@ -48,6 +49,9 @@ struct Settings {
   std::vector<std::pair<std::string, std::string>> source;
 
   ColourRange Colours() const { return allColours ? ColourRange::All : ColourRange::Current; }
+  // The build-ready model is hollow when asked for, and with Fill off: its
+  // counterpart of writing only the tops is leaving out the hidden inside.
+  bool HollowModel() const { return hollow || !fill; }
 };
 
 }  // namespace terrabrick

@@ -59,7 +59,8 @@ void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, Colou
   cairo_paint(cr);
   const double margin = std::max(2.0, 0.03 * std::min(width, height));
   renderer.Start(cr, FitProjection(extent, width, height, margin));
-  PlanBuildReady(grid, params, colours, renderer, progress);
+  // From outside a hollow model looks as the solid one: the picture plans it solid.
+  PlanBuildReady(grid, params, colours, false, renderer, progress);
   renderer.Finish();
   cairo_surface_flush(cairo_get_target(cr));
   buffer.Check();

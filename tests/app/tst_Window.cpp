@@ -26,6 +26,7 @@ class WindowTest : public QObject {
     QVERIFY(!form->CheckBox1->isChecked());
     QVERIFY(form->cbFill->isChecked());
     QVERIFY(!form->cbAllColours->isChecked());
+    QVERIFY(!form->cbHollow->isChecked());
     QCOMPARE(form->sbBlock->value(), 2);
     QCOMPARE(form->sbBlock->minimum(), 0);
     QCOMPARE(form->sbBlock->maximum(), 7);
@@ -60,6 +61,7 @@ class WindowTest : public QObject {
     QTest::newRow("spWaterLevel") << "spWaterLevel" << QRect(370, 326, 75, 21) << "";
     QTest::newRow("cbFill") << "cbFill" << QRect(297, 356, 85, 17) << "Fill";
     QTest::newRow("cbAllColours") << "cbAllColours" << QRect(382, 356, 75, 17) << "All colours";
+    QTest::newRow("cbHollow") << "cbHollow" << QRect(460, 356, 75, 17) << "Hollow";
     QTest::newRow("Label6") << "Label6" << QRect(297, 387, 50, 13) << "Steepness";
     QTest::newRow("spSteepness") << "spSteepness" << QRect(370, 382, 75, 21) << "";
     QTest::newRow("Label1") << "Label1" << QRect(297, 416, 20, 13) << "Size";
@@ -100,7 +102,7 @@ class WindowTest : public QObject {
     const QStringList expected = {"Button1",    "Edit2",       "CheckBox1",    "Button2",
                                   "BitBtn1",    "sbBlock",     "Edit1",        "Button3",
                                   "Button5",    "Button4",     "spDivisor",    "spSandWidth",
-                                  "spWaterLevel", "edRandSeed", "cbFill",      "cbAllColours",
+                                  "spWaterLevel", "edRandSeed", "cbFill",      "cbAllColours", "cbHollow",
                                   "spSteepness", "btOpenElevation", "Button6"};
     QStringList order;
     QWidget* widget = form->Button1;

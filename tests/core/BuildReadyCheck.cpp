@@ -147,12 +147,14 @@ std::string BuildReadyReport::Summary() const {
       << " holding up a 1 x 1 part with nothing on it), " << longestOneByOneRun
       << " 1 x 1 parts stacked at most, " << steps << " steps; on " << baseplates << " baseplates with "
       << ties << " ties: " << piecesOnBaseplates << " pieces";
+  if (emptyCells) out << "; " << emptyCells << " hidden cells left empty";
   return out.str();
 }
 
 BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
                                  const std::string& buildReadyLDraw,
-                                 const std::function<bool(const std::string&, int)>& madeIn) {
+                                 const std::function<bool(const std::string&, int)>& madeIn,
+                                 bool hollow) {
   BuildReadyReport report;
   auto& faults = report.faults;
   std::size_t unusedSteps;
@@ -231,9 +233,18 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           if (visibleAt(x, y, z) && colour[at(x, y, z)] != part.colour) ++wrongColour;
         }
   }
+  // A hollow model leaves only hidden cells empty: its walls keep every
+  // visible one, so nothing empty shows.
   std::size_t missing = 0;
-  for (std::size_t i = 0; i < colour.size(); ++i)
-    if (colour[i] != kEmpty && owner[i] == SIZE_MAX) ++missing;
+  for (int z = 0; z < top; ++z)
+    for (int r = r0; r <= r1; ++r)
+      for (int s = s0; s <= s1; ++s) {
+        if (!filled(r, s, z) || owner[at(r, s, z)] != SIZE_MAX) continue;
+        if (hollow && !visibleAt(r, s, z))
+          ++report.emptyCells;
+        else
+          ++missing;
+      }
   const auto count = [&](std::size_t n, const char* what) {
     if (n) faults.push_back(std::to_string(n) + " " + what);
   };
@@ -262,6 +273,14 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
     if (parts[above].step <= parts[owner[i]].step) ++stacking;
     joins[{owner[i], above}] = true;
   }
+  // 5: every part above the ground rests on a part below it (ground parts
+  // stand on the baseplates, checked with them).
+  std::vector<bool> rests(parts.size(), false);
+  for (const auto& [pair, unused] : joins) rests[pair.second] = true;
+  std::size_t unresting = 0;
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    if (parts[p].z > 0 && !rests[p]) ++unresting;
+  count(unresting, "parts resting on no part below");
   count(order, "parts out of layer, row or column order");
   count(stacking, "cells under a part of an earlier step");
 

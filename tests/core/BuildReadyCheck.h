@@ -28,12 +28,16 @@ struct BuildReadyReport {
   std::size_t weakPoints = 0;       // parts whose removal splits their piece
   std::size_t weakUnderOneByOne = 0;  // of those, holding up a 1 x 1 part with nothing on it
   std::size_t longestOneByOneRun = 0;  // 1 x 1 parts stacked straight on each other, at most
+  std::size_t emptyCells = 0;       // hidden cells of the 1 x 1 model a hollow model leaves empty
 
   double Ratio() const { return elements ? static_cast<double>(parts) / elements : 0.0; }
   std::string Summary() const;
 };
 
-// madeIn(part id, colour code) says whether a part is made in a colour.
+// madeIn(part id, colour code) says whether a part is made in a colour. A
+// hollow model may leave hidden cells empty; a solid one fills every cell.
+// Either way every part above the ground rests on a part below it.
 BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
                                  const std::string& buildReadyLDraw,
-                                 const std::function<bool(const std::string&, int)>& madeIn);
+                                 const std::function<bool(const std::string&, int)>& madeIn,
+                                 bool hollow = false);

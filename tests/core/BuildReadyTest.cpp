@@ -18,6 +18,7 @@
 #include "BuildReadyCheck.h"
 #include "LDrawLibrary.h"
 #include "TestFiles.h"
+#include "formats/LDrawWriter.h"
 #include "formats/ModelExport.h"
 #include "model/Baseplates.h"
 #include "model/BuildPlan.h"
@@ -45,6 +46,8 @@ struct Setting {
   int blockPosition = 2;
   std::int32_t waterLevel = 1;
   std::int32_t steepness = 10;
+  bool hollow = false;
+  bool fill = true;
 };
 
 struct Saved {
@@ -58,6 +61,8 @@ Saved SaveBoth(const Setting& setting) {
   settings.params.SetBlockPosition(setting.blockPosition);
   settings.params.SetWaterLevel(setting.waterLevel);
   settings.params.SetSteepness(setting.steepness);
+  settings.hollow = setting.hollow;
+  settings.fill = setting.fill;
   ScratchFolder folder;
   SaveModel(terrain.Grid(), settings, ModelFormat::LDraw, folder / "one.ldr");
   SaveModel(terrain.Grid(), settings, ModelFormat::BuildReadyLDraw, folder / "ready.ldr");
@@ -292,6 +297,104 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
       CheckBuildReady(saved.oneByOne, saved.buildReady, [](const std::string&, int) { return false; })
           .faults);
   EXPECT_NE(none.find("not made in"), std::string::npos) << none;
+}
+
+// The hollow model keeps every visible cell in its colour and leaves hidden
+// ones empty; every part rests on a part below or on a baseplate, and on its
+// baseplates the model is one piece, with far fewer parts than the solid
+// one. Fill off makes the same hollow model.
+TEST(BuildReady, HollowModelsRestOnSomethingInOnePiece) {
+  const Setting settings[] = {
+      {"defaults, seed 0", 0, 2, 1, 10, true},
+      {"defaults, seed 42", 42, 2, 1, 10, true},
+      {"defaults, seed 1234", 1234, 2, 1, 10, true},
+      {"defaults, seed 7, Fill off", 7, 2, 1, 10, false, false},
+      {"block position 0", 0, 0, 1, 10, true},
+      {"block position 1, negative water level", 7, 1, -60, 10, true},
+      {"steepness 16", 1, 2, 1, 16, true},
+      {"steepness 1", 42, 2, 1, 1, true},
+  };
+  std::size_t hollowParts = 0, solidParts = 0;
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE(setting.name);
+    const Saved hollow = SaveBoth(setting);
+    Setting solidSetting = setting;
+    solidSetting.hollow = false, solidSetting.fill = true;
+    const Saved solid = SaveBoth(solidSetting);
+    // Fill off writes only the tops of the 1 x 1 model: the check takes the filled one.
+    const BuildReadyReport report = CheckBuildReady(solid.oneByOne, hollow.buildReady, MadeIn, true);
+    const BuildReadyReport full = CheckBuildReady(solid.oneByOne, solid.buildReady, MadeIn);
+    std::printf("[ hollow      ] %s: %zu parts of %zu solid (%.0f %%), %zu pieces on baseplates, %zu cells empty\n",
+                setting.name, report.parts, full.parts, 100.0 * static_cast<double>(report.parts) / static_cast<double>(full.parts),
+                report.piecesOnBaseplates, report.emptyCells);
+    EXPECT_EQ(Joined(report.faults), "");
+    EXPECT_EQ(report.piecesOnBaseplates, 1u);
+    EXPECT_EQ(ReadHeaderSummary(hollow.buildReady).parts, report.parts);
+    EXPECT_NE(hollow.buildReady.find("0 // Hollow"), std::string::npos);
+    EXPECT_EQ(solid.buildReady.find("0 // Hollow"), std::string::npos);
+    EXPECT_LE(report.parts, full.parts);
+    hollowParts += report.parts, solidParts += full.parts;
+  }
+  EXPECT_LT(hollowParts, solidParts);
+}
+
+// The checker holds a hollow model to its rules on a 3 x 3 block three
+// plates tall whose one hidden cell (the centre of the middle plate) is left
+// empty: nothing visible may be missing, and every part rests on a part below.
+TEST(BuildReady, CheckerFindsHollowFaults) {
+  const auto part = [](std::size_t kind, std::int32_t r, std::int32_t s, std::int32_t rows,
+                       std::int32_t columns, std::int32_t z) {
+    return PlacedPart{kind, r, s, rows, columns, z, 71};
+  };
+  const std::size_t plate1x3 = *FindPartKind(1, 3, kPlatePlates);
+  const auto text = [](const std::vector<std::vector<PlacedPart>>& steps) {
+    std::string t;
+    char line[kMaxLDrawLine];
+    for (const auto& step : steps) {
+      for (const PlacedPart& p : step) t += std::string(line, FormatLDrawLine(p, line));
+      t += "0 STEP\r\n";
+    }
+    return t;
+  };
+  std::vector<std::vector<PlacedPart>> oneByOne(1);
+  for (std::int32_t z = 0; z < 3; ++z)
+    for (std::int32_t r = 0; r < 3; ++r)
+      for (std::int32_t s = 0; s < 3; ++s) oneByOne[0].push_back(part(kPlate1x1, r, s, 1, 1, z));
+  std::vector<PlacedPart> base = {part(kBaseplate, -16, -16, 32, 32, 0)};
+  base[0].colour = kBaseplateColour;
+  const std::vector<PlacedPart> ground = {part(plate1x3, 0, 0, 1, 3, 0), part(plate1x3, 1, 0, 1, 3, 0),
+                                          part(plate1x3, 2, 0, 1, 3, 0)};
+  const std::vector<PlacedPart> ring = {part(plate1x3, 0, 0, 1, 3, 1), part(kPlate1x1, 1, 0, 1, 1, 1),
+                                        part(kPlate1x1, 1, 2, 1, 1, 1), part(plate1x3, 2, 0, 1, 3, 1)};
+  const std::vector<PlacedPart> openSide = {part(plate1x3, 0, 0, 1, 3, 1), part(kPlate1x1, 1, 2, 1, 1, 1),
+                                            part(plate1x3, 2, 0, 1, 3, 1)};
+  const std::vector<PlacedPart> roof = {part(plate1x3, 0, 0, 3, 1, 2), part(plate1x3, 0, 1, 3, 1, 2),
+                                        part(plate1x3, 0, 2, 3, 1, 2)};
+  const std::vector<PlacedPart> hanging = {part(plate1x3, 0, 0, 1, 3, 2), part(kPlate1x1, 1, 0, 1, 1, 2),
+                                           part(kPlate1x1, 1, 1, 1, 1, 2), part(kPlate1x1, 1, 2, 1, 1, 2),
+                                           part(plate1x3, 2, 0, 1, 3, 2)};
+  const struct {
+    const char* name;
+    std::vector<std::vector<PlacedPart>> model;
+    bool hollow;
+    const char* fault;  // empty: none
+  } cases[] = {
+      {"the centre empty under a roof on the ring", {base, ground, ring, roof}, true, ""},
+      {"the same checked as solid", {base, ground, ring, roof}, false, "left empty"},
+      {"a visible cell of the ring left out", {base, ground, openSide, roof}, true, "left empty"},
+      {"a 1 x 1 plate over the empty centre", {base, ground, ring, hanging}, true, "resting on no part"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BuildReadyReport report = CheckBuildReady(text(oneByOne), text(c.model), MadeIn, c.hollow);
+    const std::string faults = Joined(report.faults);
+    if (*c.fault == '\0') {
+      EXPECT_EQ(faults, "");
+      EXPECT_EQ(report.emptyCells, 1u);
+    } else {
+      EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+    }
+  }
 }
 
 // --build-ready turns the LDraw model and both parts lists into the build-ready

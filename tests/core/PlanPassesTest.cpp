@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -17,7 +19,7 @@ using namespace terrabrick;
 namespace {
 
 // A landscape drawn row by row: a digit is a column that many plate units
-// tall, '.' none. Colours are drawn the same way: 'g' green (LDraw 2), 'b'
+// tall, a small letter 10 ('a') or more, '.' none. Colours are drawn the same way: 'g' green (LDraw 2), 'b'
 // blue (1); any other letter light bluish grey (71), the interior colour.
 struct Drawing {
   Drawing(std::vector<std::string> t, std::vector<std::string> c = {})
@@ -55,7 +57,7 @@ std::string Plan(const Drawing& drawing, std::uint32_t passes) {
       const char t = drawing.tops[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
       const std::int32_t code =
           Code(drawing.colours.empty() ? ' ' : drawing.colours[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]);
-      columns.push_back({t == '.' ? 0 : t - '0', code, code});
+      columns.push_back({t == '.' ? 0 : t <= '9' ? t - '0' : t - 'a' + 10, code, code});
     }
   Layers layers(-(n / 2));
   PlanColumns(columns, n, passes, layers);
@@ -168,4 +170,62 @@ TEST(PlanPasses, LayersAreCheckedBetweenPasses) {
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find("not made in"), std::string::npos) << e.what();
   }
+}
+
+// A hollow plan of a 12 x 12 plateau twelve plates tall: the rib of row 8
+// carries a roof over the two rows after it (row 11 shows its side, as do
+// the outer columns, and the group of row 0 begins on the edge), the rest is
+// filled once, and every part above the ground rests on a part below it.
+TEST(PlanPasses, HollowPlateauIsEmptyUnderRoofsOnTheRib) {
+  const std::vector<std::string> plateau(12, "cccccccccccc");
+  const std::string plan = Plan({plateau}, kAllPlanPasses | kHollowPlan);
+  constexpr std::int32_t n = 12, top = 12;
+  // Which part fills each cell (z, row, column), -1 none.
+  std::vector<int> owner(static_cast<std::size_t>(top * n * n), -1);
+  const auto cell = [&](std::int32_t z, std::int32_t a, std::int32_t b) -> int& {
+    return owner[static_cast<std::size_t>((z * n + a) * n + b)];
+  };
+  struct Part {
+    std::int32_t z, a, b, rows, columns, height;
+  };
+  std::vector<Part> parts;
+  std::int32_t twice = 0;
+  for (std::int32_t z = 0; z < top; ++z) {
+    const std::string text = Layer(plan, z);
+    if (text.rfind("no layer", 0) == 0) continue;  // inside a brick course
+    std::istringstream layer(text);
+    for (std::string word; layer >> word;) {
+      Part p{z, 0, 0, 0, 0, 0};
+      char id[8] = {};
+      ASSERT_EQ(std::sscanf(word.c_str(), "%7[0-9]@%d,%d:%dx%d", id, &p.a, &p.b, &p.rows, &p.columns), 5)
+          << word << " in layer " << z;
+      for (const PartKind& kind : kPartKinds)
+        if (std::string(kind.id) == id) p.height = kind.height;
+      for (std::int32_t y = z; y < z + p.height; ++y)
+        for (std::int32_t x = p.a; x < p.a + p.rows; ++x)
+          for (std::int32_t w = p.b; w < p.b + p.columns; ++w) {
+            if (cell(y, x, w) >= 0) ++twice;
+            cell(y, x, w) = static_cast<int>(parts.size());
+          }
+      parts.push_back(p);
+    }
+  }
+  EXPECT_EQ(twice, 0);
+  // The roof bricks over units 7 to 9, hidden below the top plates, and
+  // units 1 to 6 empty under them.
+  for (std::int32_t z = 0; z < top; ++z)
+    for (std::int32_t a = 0; a < n; ++a)
+      for (std::int32_t b = 0; b < n; ++b) {
+        const bool empty = z >= 1 && z < 7 && a >= 9 && a <= 10 && b >= 1 && b <= 10;
+        EXPECT_EQ(cell(z, a, b) < 0, empty) << "z " << z << ", row " << a << ", column " << b;
+      }
+  std::int32_t resting = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const Part& p = parts[k];
+    bool rests = p.z == 0;
+    for (std::int32_t x = p.a; x < p.a + p.rows && !rests; ++x)
+      for (std::int32_t w = p.b; w < p.b + p.columns && !rests; ++w) rests = cell(p.z - 1, x, w) >= 0;
+    if (rests) ++resting;
+  }
+  EXPECT_EQ(resting, static_cast<std::int32_t>(parts.size()));
 }

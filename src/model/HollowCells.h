@@ -1,0 +1,44 @@
+#pragma once
+// Which cells a hollow build-ready model leaves out. Every kRoofSpan-th row
+// of columns is a rib, built solid from the ground. The columns of the rows
+// between two ribs stand in groups: a rib column and up to kRoofSpan - 1
+// columns after it along the rows, as many as a 1 x N brick spans and as
+// leave the most cells empty. A group whose columns are hidden deep enough
+// is empty from above the ground's plate up to its roof: one brick course,
+// wholly hidden, laid as one brick from the rib's column across the group,
+// so that it rests on the rib; the visible cells and everything else above
+// the roof stay. Each empty cell lies below the lowest neighbour's top by
+// more than a brick, so no empty cell shows.
+
+#include <cstdint>
+#include <span>
+
+#include "model/PartCatalogue.h"
+
+namespace terrabrick {
+
+// Rows from one rib to the next: the longest roof brick, over the rib's
+// column and the group's empty ones.
+inline constexpr std::int32_t kRoofSpan = 8;
+static_assert(FindPartKind(1, kRoofSpan, kBrickPlates).has_value());
+
+// Whether row a (counted from 0) is a rib.
+constexpr bool IsRibRow(std::int32_t a) { return a % kRoofSpan == 0; }
+
+// One column as the hollowing sees it: its top and first visible unit
+// (Courses.h heights), and whether it must stay solid (built on its own courses).
+struct HollowColumn {
+  std::int32_t top = 0;
+  std::int32_t firstVisible = 0;
+  bool solid = false;
+};
+
+// For n x n columns (row after row), the bottom of each column's roof brick:
+// the column is empty from unit 1 up to it. 0 where a column stays solid. A
+// group's roof is one height, a brick course start, so its roof brick can
+// be one part; a rib column's roof entry is that of the group it starts, and
+// its span entry the rows the roof brick covers (0 for other columns).
+void HollowRoofs(std::span<const HollowColumn> columns, std::int32_t n, std::span<std::int32_t> roof,
+                 std::span<std::int32_t> span);
+
+}  // namespace terrabrick
