@@ -164,6 +164,26 @@ class SaveTest : public QObject {
                                   "block position 2, Fill on\r"));
   }
 
+  // "Hollow" makes the build-ready model hollow, and so does Fill off; the
+  // file then says so, and only then.
+  void hollowBoxMakesTheBuildReadyModelHollow() {
+    const struct {
+      bool hollow, fill;
+    } cases[] = {{false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+      QTemporaryDir dir;
+      FakeWorld world;
+      Answer(world, dir.filePath("m"), "Build-ready LDraw model (*.ldr)");
+      auto form = MakeForm(world);
+      form->Button1->click();
+      form->cbHollow->setChecked(c.hollow);
+      form->cbFill->setChecked(c.fill);
+      form->Button5->click();
+      QVERIFY(world.errors.empty());
+      QCOMPARE(ReadAll(dir.filePath("m.ldr")).contains("\n0 // Hollow"), c.hollow || !c.fill);
+    }
+  }
+
   void target_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("filter");

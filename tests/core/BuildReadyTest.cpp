@@ -301,8 +301,9 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
 
 // The hollow model keeps every visible cell in its colour and leaves hidden
 // ones empty; every part rests on a part below or on a baseplate, and on its
-// baseplates the model is one piece, with far fewer parts than the solid
-// one. Fill off makes the same hollow model.
+// baseplates the model is one piece, with no more parts than the solid one
+// (fewer over the table; a landscape too low to hide three courses stays
+// solid). Fill off makes the hollow model too.
 TEST(BuildReady, HollowModelsRestOnSomethingInOnePiece) {
   const Setting settings[] = {
       {"defaults, seed 0", 0, 2, 1, 10, true},

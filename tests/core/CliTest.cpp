@@ -241,6 +241,21 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
   }
 }
 
+// --hollow reaches the build-ready model: the file is the core's hollow one,
+// not its solid one.
+TEST_F(CliTest, HollowOptionWritesTheHollowBuildReadyModel) {
+  const CliResult result = Run("--seed 0 --build-ready --hollow --ldraw h.ldr");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  Terrain terrain;
+  terrain.Generate(0, false, 1.0f);
+  Settings settings;
+  settings.hollow = true;
+  const std::string hollow = CoreModel(terrain, settings, ModelFormat::BuildReadyLDraw, "h.ldr");
+  EXPECT_EQ(ReadFile(folder / "h.ldr"), hollow);
+  settings.hollow = false;
+  EXPECT_NE(hollow, CoreModel(terrain, settings, ModelFormat::BuildReadyLDraw, "h.ldr"));
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const CliResult help = Run("--help");
   EXPECT_EQ(help.exitCode, 0);
