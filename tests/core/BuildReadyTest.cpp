@@ -653,15 +653,19 @@ TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
   };
   struct Case {
     std::int32_t seed, waterLevel, blockPosition;
+    bool hollow = false;  // roofs are heights where the layers change too
   };
-  for (const Case c : {Case{0, 300, 2}, Case{4, 1000, 2}, Case{7, 600, 1}, Case{2, 2000, 3}}) {
-    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", water level " << c.waterLevel);
+  for (const Case c : {Case{0, 300, 2}, Case{4, 1000, 2}, Case{7, 600, 1}, Case{2, 2000, 3},
+                       Case{0, 300, 2, true}, Case{2, 2000, 3, true}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", water level " << c.waterLevel
+                                    << (c.hollow ? ", hollow" : ""));
     Terrain terrain;
     terrain.Generate(c.seed, false, 1.0f);
     // Through the baseplates, which must pass the repeats on.
     Settings settings;
     settings.params.SetWaterLevel(c.waterLevel);
     settings.params.SetBlockPosition(c.blockPosition);
+    settings.hollow = c.hollow;
     EveryLayer every;
     Repeats repeats;
     const BaseplateCounts planned = PlanOnBaseplates(terrain.Grid(), settings, every);
