@@ -5,6 +5,11 @@
 // its cells, where a part starts, and the parts placed so far. Passes run
 // over it in this order (kTilingPasses, then kGroundPasses on the ground):
 //
+//  0. TieTowers (above the ground): a column whose 1 x 1 parts would stack
+//     past kMaxOneByOneRun takes a part with a neighbour, through hidden
+//     cells or cells of its colour where it can; where its next 1 x 1 part
+//     would pass the limit, a 1 x 2 whose visible cells take the colour of
+//     the other cell, where the two look close (PlanColours::CloseEnough).
 //  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
 //     sea, low shore) have nothing on them, so their cells take plates that
 //     reach under a taller column first, nearest such a column first. As
@@ -52,6 +57,7 @@
 #include "model/BrickModel.h"
 #include "model/BuildPlan.h"
 #include "model/Courses.h"
+#include "model/LDrawPalette.h"
 #include "model/PartCatalogue.h"
 #include "model/PlanColours.h"
 #include "model/PlanColumns.h"
@@ -171,8 +177,7 @@ struct Column {
   std::int32_t firstVisible = 0;  // cells from here up show: a side or the top is open
   std::int32_t brickCells = 0;    // below this its brick colour counts, above its plate colour
   std::array<std::int32_t, 2> colour{};  // the 1 x 1 model's brick and plate colours
-  bool own = false;               // built on its own courses (Courses.h)
-  ColumnCourses courses;          // the shared ones, or its own
+  ColumnCourses courses;          // the shared ones, and its own from where they fail
 };
 
 // The height of the part that starts at plate unit z of the column, 0 if none.
@@ -195,26 +200,43 @@ std::int32_t DemandedColour(const Column& c, std::int32_t z, std::int32_t height
   return result;
 }
 
-// Whether every part of the shared course pattern in this column can keep the
-// colours of its visible cells as a 1 x 1 part, the fallback of the tiling.
-bool FitsCourses(const Column& c, const PlanColours& colours) {
+// The heights where a column's parts or the colours they must show change.
+std::array<std::int32_t, 6> Changes(const Column& c, const ColumnCourses& courses) {
+  return {c.firstVisible, c.brickCells, courses.sharedBricksEnd, courses.ownFrom, courses.ownBricks, c.top};
+}
+
+// The first part of these courses in the column that cannot keep the colours
+// of its visible cells as a 1 x 1 part (the fallback of the tiling); the top
+// when every part can.
+std::int32_t FirstMisfit(const Column& c, const ColumnCourses& courses, const PlanColours& colours) {
   std::int32_t z = c.firstVisible;
-  while (z > 0 && PartAt(c, z) == 0) --z;
+  while (z > 0 && courses.PartAt(z) == 0) --z;
   for (std::int32_t height; z < c.top; z += height) {
-    height = PartAt(c, z);
+    height = courses.PartAt(z);
     const std::int32_t code = DemandedColour(c, z, height);
-    if (code == kConflict) return false;
-    if (code != kHidden && !colours.MadeIn(OneByOne(height), code)) return false;
+    if (code == kConflict) return z;
+    if (code != kHidden && !colours.MadeIn(OneByOne(height), code)) return z;
     // Up to the column's next change its bricks repeat every three plate
     // units and demand the same: the last of them stands for the rest, so a
     // tall column takes no longer than a short one.
     if (height != kBrickPlates) continue;
     std::int32_t change = c.top;
-    for (const std::int32_t at : {c.firstVisible, c.brickCells, c.courses.bricksEnd})
+    for (const std::int32_t at : Changes(c, courses))
       if (at > z) change = std::min(change, at);
     z += std::max(0, (change - z) / kBrickPlates - 1) * kBrickPlates;
   }
-  return true;
+  return c.top;
+}
+
+// The column's courses: the shared ones, and its own from the first shared
+// part that cannot keep its colours; own from the ground where the own parts
+// above that part could not keep them either (as the 1 x 1 model's parts
+// always can).
+ColumnCourses CoursesOf(const Column& c, const PlanColours& colours) {
+  const std::int32_t misfit = FirstMisfit(c, ColumnCourses(c.top, c.top), colours);
+  if (misfit == c.top) return ColumnCourses(c.top, c.top);
+  const ColumnCourses own(c.top, misfit);
+  return FirstMisfit(c, own, colours) == c.top ? own : ColumnCourses(c.top, 0);
 }
 
 struct Cell {
@@ -257,7 +279,7 @@ class Planner {
     Column& c = columns_[Index(a, b)];
     c.top = column.top;
     c.brickCells = OwnBricksEnd(c.top);
-    c.courses = ColumnCourses(c.top, false);
+    c.courses = ColumnCourses(c.top, c.top);
     c.colour = {column.brickColour, column.plateColour};
     maxTop_ = std::max(maxTop_, c.top);
   }
@@ -303,17 +325,17 @@ class Planner {
   std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
 
   // Between the heights where something changes in a column (its first
-  // visible cell, the end of its bricks or of its shared courses, its top),
-  // every column repeats its parts and the colours they must show every three
-  // plate units; once the model is one piece, a layer then depends only on
-  // the layer below and on the course's parity. So when the last two periods
-  // of six plate units came out the same, every period up to the next such
-  // height will: a counting sink takes them at once, and the plan goes on
-  // above them. Returns the last layer now done.
+  // visible cell, the end of its bricks or of its shared courses, where its
+  // own parts start, its top), every column repeats its parts and the colours
+  // they must show every three plate units; once the model is one piece, a
+  // layer then depends only on the layers below (the bond on the one below
+  // and the course's parity, a tower's tie on its run of 1 x 1 parts). So
+  // when the last two periods (kPeriod) came out the same, every period up
+  // to the next such height will: a counting sink takes them at once, and
+  // the plan goes on above them. Returns the last layer now done.
   std::int32_t SkipRepeats(std::int32_t z, PlanSink& sink) {
     const Layer& layer = layers_[current_];
     std::vector<PlacedPart>& record = recent_[static_cast<std::size_t>(z % (2 * kPeriod))];
-    if (record.capacity() == 0) record.reserve(static_cast<std::size_t>(n_ * n_));
     record.assign(layer.parts.begin(), layer.parts.begin() + (layer.activeCount > 0 ? layer.partCount : 0));
     // Periods end where a brick course's two upper layers end.
     const std::int32_t first = z - (2 * kPeriod - 1);
@@ -321,7 +343,7 @@ class Planner {
     std::int32_t horizon = maxTop_;
     for (std::int32_t k = 0; k < liveCount_; ++k) {
       const Column& c = columns_[live_[k]];
-      for (const std::int32_t change : {c.firstVisible, c.brickCells, c.courses.bricksEnd, c.top})
+      for (const std::int32_t change : Changes(c, c.courses))
         if (change > first) horizon = std::min(horizon, change);
     }
     const std::int32_t periods = (horizon - kBrickPlates - z) / kPeriod;
@@ -358,8 +380,7 @@ class Planner {
         };
         side(a - 1, b), side(a + 1, b), side(a, b - 1), side(a, b + 1);
         c.firstVisible = open;
-        c.own = !FitsCourses(c, colours_);
-        c.courses = ColumnCourses(c.top, c.own);
+        c.courses = CoursesOf(c, colours_);
         live_[liveCount_++] = Index(a, b);
       }
     OrderThinCells();
@@ -399,9 +420,14 @@ class Planner {
       const PlacedPart& p = layer.parts[k];
       ++nextId_;
       const std::int32_t a = p.r - first_, b = p.s - first_;
+      const bool single = p.rows * p.columns == 1;
       for (std::int32_t x = a; x < a + p.rows; ++x)
-        for (std::int32_t y = b; y < b + p.columns; ++y)
-          beneath_[Index(x, y)] = {nextId_, a, b, p.rows, p.columns};
+        for (std::int32_t y = b; y < b + p.columns; ++y) {
+          const std::int32_t i = Index(x, y);
+          beneath_[i] = {nextId_, a, b, p.rows, p.columns};
+          // Capped: past the limit every run is as bad, and the layers still repeat.
+          run_[i] = single ? std::min(run_[i] + kPartKinds[p.kind].height, kRunCap) : 0;
+        }
     }
     for (std::int32_t k = 0; k < layer.activeCount; ++k) {
       Cell& cell = layer.cells[layer.active[k]];
@@ -417,6 +443,107 @@ class Planner {
     };
     const auto end = layer.parts.begin() + layer.partCount;
     if (!std::is_sorted(layer.parts.begin(), end, before)) std::sort(layer.parts.begin(), end, before);
+  }
+
+  // Pass 0, above the ground. A part over more cells than the column's own
+  // is tried one part early, while a 1 x 1 there would still leave room; the
+  // recolouring tie only where this is the last chance (a 1 x 1 would pass
+  // the limit, or the next part could not span a neighbour), so that it
+  // comes as seldom as the limit allows. The most urgent go first, before
+  // another tower takes the neighbour they need (a 1 x 1 would pass the
+  // limit, or the next part could span no neighbour), then early tries;
+  // within each, those with the fewest neighbours to tie to.
+  void TieTowers(Layer& layer) {
+    if (layer.z == 0) return;
+    for (const bool lastChance : {true, false})
+      for (std::int32_t choices = 1; choices <= 4; ++choices)
+      for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+        const std::int32_t i = layer.active[k];
+        const Cell& cell = layer.cells[i];
+        if (cell.covered || cell.own || OpenNeighbours(layer, i) != choices) continue;
+        const Column& c = columns_[i];
+        const std::int32_t next = layer.z + cell.height;
+        // Own parts right above are 1 x 1 parts to the top.
+        const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
+        const std::int32_t after = run_[i] + cell.height + forced;
+        if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
+        if ((after > kMaxOneByOneRun || Untieable(i, next)) != lastChance) continue;
+        PlaceAround(layer, i, false);
+        if (!cell.covered && lastChance) TieRecoloured(layer, i);
+      }
+  }
+
+  // The neighbours a part over the cell could span in the layer.
+  std::int32_t OpenNeighbours(const Layer& layer, std::int32_t i) const {
+    const Cell& cell = layer.cells[i];
+    const std::int32_t a = i / n_, b = i % n_;
+    std::int32_t count = 0;
+    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                 std::pair{a, b + 1}}) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
+      const Cell& other = layer.cells[Index(na, nb)];
+      if (other.height == cell.height && !other.own && !other.covered) ++count;
+    }
+    return count;
+  }
+
+  // Whether the part starting at z in the column stands beside a neighbour
+  // but could span none (none has a part of its height starting there on
+  // shared courses).
+  bool Untieable(std::int32_t i, std::int32_t z) const {
+    const Column& c = columns_[i];
+    const std::int32_t height = PartAt(c, z), a = i / n_, b = i % n_;
+    bool beside = false;
+    std::int32_t spans = 0;
+    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                 std::pair{a, b + 1}}) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
+      const Column& other = columns_[Index(na, nb)];
+      beside = beside || other.top > z;
+      if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height && !other.courses.Own(z)) ++spans;
+    }
+    return beside && spans == 0;
+  }
+
+  // A 1 x 2 over the cell and a neighbour in the colour of one of them, the
+  // other's visible cells taking it, where the two look closest; else in a
+  // colour close to both. A plate's colour that no 1 x 2 plate is made in
+  // stays on its 1 x 1 plate, as the 1 x 1 model shows it.
+  void TieRecoloured(Layer& layer, std::int32_t i) {
+    const Cell& cell = layer.cells[i];
+    const std::int32_t a = i / n_, b = i % n_;
+    const std::size_t kind = *FindPartKind(1, 2, cell.height);
+    Choice best;
+    double nearest = 0;
+    bool bothChange = false;
+    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                 std::pair{a, b + 1}}) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
+      const Cell& other = layer.cells[Index(na, nb)];
+      if (other.height != cell.height || other.own || other.covered) continue;
+      const std::int32_t p = cell.colour, q = other.colour;
+      if (p == kHidden || q == kHidden) continue;
+      if (cell.height == kPlatePlates && (!colours_.MadeIn(kind, p) || !colours_.MadeIn(kind, q))) continue;
+      const Shape shape{kind, 1 + (na != a), 1 + (nb != b)};
+      const auto consider = [&](std::int32_t colour, double distance, bool both) {
+        if (colour < 0 || (best.colour != kConflict && std::pair{distance, both} >= std::pair{nearest, bothChange}))
+          return;
+        best = {std::min(a, na), std::min(b, nb), shape, colour, 0};
+        nearest = distance;
+        bothChange = both;
+      };
+      const double apart = LDrawDeltaE(p, q);
+      if (PlanColours::CloseEnough(p, q)) {
+        consider(PartColour(kind, q) == kConflict ? -1 : q, apart, false);
+        consider(PartColour(kind, p) == kConflict ? -1 : p, apart, false);
+      }
+      const std::int32_t between = colours_.Between(kind, p, q);
+      if (between >= 0) consider(between, std::max(LDrawDeltaE(p, between), LDrawDeltaE(q, between)), true);
+    }
+    if (best.colour == kConflict) return;
+    for (std::int32_t x = 0; x < best.shape.rows; ++x)
+      for (std::int32_t y = 0; y < best.shape.columns; ++y) layer.cells[Index(best.a + x, best.b + y)].colour = best.colour;
+    Commit(layer, best);
   }
 
   // Pass 1, ground only.
@@ -580,7 +707,7 @@ class Planner {
       Cell& cell = layer.cells[i];
       cell.height = PartAt(c, z);
       cell.covered = false;
-      cell.own = c.own;
+      cell.own = c.courses.Own(z);
       cell.colour = DemandedColour(c, z, cell.height);
       // On the ground nothing holds yet; there a base plate should reach from
       // a column of plates only (the sea, the shore) into one with bricks.
@@ -896,6 +1023,7 @@ class Planner {
 
   // The passes of every layer, in the order they run (see the file's header).
   static constexpr std::array kTilingPasses = {
+      Pass{static_cast<std::uint32_t>(PlanPass::TieTowers), "tie towers", &Planner::TieTowers},
       Pass{static_cast<std::uint32_t>(PlanPass::AnchorThinStretches), "anchor thin stretches",
            &Planner::AnchorThinStretches},
       Pass{static_cast<std::uint32_t>(PlanPass::OneWayOut), "one way out", &Planner::PlaceOneWayOut},
@@ -960,6 +1088,9 @@ class Planner {
   std::array<Layer, 2> layers_{};  // the layer being planned; the ground's other tiling
   std::size_t current_ = 0;        // which of them is the layer being planned
   std::array<Beneath, kMaxColumns> beneath_{};
+  // Plate units of 1 x 1 parts stacked at the top of each column, at most kRunCap.
+  static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
+  std::array<std::int32_t, kMaxColumns> run_{};
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first
@@ -971,8 +1102,9 @@ class Planner {
   std::array<std::int32_t, kBrickPlates - 1> upcomingCount_{};
   std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
   WindowTiling window_;
-  // For SkipRepeats: two bricks' courses, the period of the bond.
-  static constexpr std::int32_t kPeriod = 2 * kBrickPlates;
+  // For SkipRepeats: six bricks' courses, a period both of the bond (two
+  // courses) and of the towers' ties (two or three courses).
+  static constexpr std::int32_t kPeriod = 6 * kBrickPlates;
   std::int32_t onePieceFrom_ = -1;  // the first layer above the ground that was one piece
   std::array<std::vector<PlacedPart>, 2 * kPeriod> recent_;  // the last layers' parts
 };
