@@ -337,33 +337,41 @@ class Planner {
     const Layer& layer = layers_[current_];
     std::vector<PlacedPart>& record = recent_[static_cast<std::size_t>(z % (2 * kPeriod))];
     record.assign(layer.parts.begin(), layer.parts.begin() + (layer.activeCount > 0 ? layer.partCount : 0));
-    // Periods end where a brick course's two upper layers end.
-    const std::int32_t first = z - (2 * kPeriod - 1);
-    if (z % kBrickPlates != 0 || onePieceFrom_ < 0 || first < std::max(1, onePieceFrom_)) return z;
-    std::int32_t horizon = maxTop_;
-    for (std::int32_t k = 0; k < liveCount_; ++k) {
-      const Column& c = columns_[live_[k]];
-      for (const std::int32_t change : Changes(c, c.courses))
-        if (change > first) horizon = std::min(horizon, change);
+    // Periods end where a brick course's two upper layers end. The bond's
+    // own period is tried first: it needs the least room.
+    if (z % kBrickPlates != 0 || onePieceFrom_ < 0) return z;
+    for (const std::int32_t length : {kBondPeriod, kPeriod}) {
+      const std::int32_t first = z - (2 * length - 1);
+      if (first < std::max(1, onePieceFrom_)) return z;
+      const auto recent = [&](std::int32_t at) -> const std::vector<PlacedPart>& {
+        return recent_[static_cast<std::size_t>(at % (2 * kPeriod))];
+      };
+      bool same = true;
+      std::uint64_t parts = 0, layers = 0;
+      for (std::int32_t d = 0; d < length && same; ++d) {
+        const auto &now = recent(z - d), &before = recent(z - d - length);
+        same = std::equal(now.begin(), now.end(), before.begin(), before.end(), SameButHeight);
+        parts += now.size();
+        layers += now.empty() ? 0 : 1;
+      }
+      if (!same) continue;
+      std::int32_t horizon = maxTop_;
+      for (std::int32_t k = 0; k < liveCount_; ++k) {
+        const Column& c = columns_[live_[k]];
+        for (const std::int32_t change : Changes(c, c.courses))
+          if (change > first) horizon = std::min(horizon, change);
+      }
+      const std::int32_t periods = (horizon - kBrickPlates - z) / length;
+      if (periods < 1) return z;
+      std::array<std::vector<PlacedPart>, kPeriod> period;
+      for (std::int32_t d = 0; d < length; ++d) period[static_cast<std::size_t>(d)] = recent(z - length + 1 + d);
+      const auto times = static_cast<std::uint64_t>(periods);
+      sink.Repeat(std::span(period).first(static_cast<std::size_t>(length)), times);
+      partCount_ += parts * times;
+      emittedLayers_ += layers * times;
+      return z + periods * length;
     }
-    const std::int32_t periods = (horizon - kBrickPlates - z) / kPeriod;
-    if (periods < 1) return z;
-    std::uint64_t parts = 0, layers = 0;
-    for (std::int32_t d = 0; d < kPeriod; ++d) {
-      const auto& now = recent_[static_cast<std::size_t>((z - d) % (2 * kPeriod))];
-      const auto& before = recent_[static_cast<std::size_t>((z - d - kPeriod) % (2 * kPeriod))];
-      if (!std::equal(now.begin(), now.end(), before.begin(), before.end(), SameButHeight)) return z;
-      parts += now.size();
-      layers += now.empty() ? 0 : 1;
-    }
-    std::array<std::vector<PlacedPart>, kPeriod> period;
-    for (std::int32_t d = 0; d < kPeriod; ++d)
-      period[static_cast<std::size_t>(d)] = recent_[static_cast<std::size_t>((z - kPeriod + 1 + d) % (2 * kPeriod))];
-    const auto times = static_cast<std::uint64_t>(periods);
-    sink.Repeat(period, times);
-    partCount_ += parts * times;
-    emittedLayers_ += layers * times;
-    return z + periods * kPeriod;
+    return z;
   }
 
   // Once all columns are set: which cells of each show, which columns keep
@@ -455,22 +463,29 @@ class Planner {
   // within each, those with the fewest neighbours to tie to.
   void TieTowers(Layer& layer) {
     if (layer.z == 0) return;
+    // The towers, listed first: few cells of a layer are.
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
+      const Cell& cell = layer.cells[i];
+      if (cell.own) continue;
+      const Column& c = columns_[i];
+      const std::int32_t next = layer.z + cell.height;
+      // Own parts right above are 1 x 1 parts to the top.
+      const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
+      const std::int32_t after = run_[i] + cell.height + forced;
+      if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
+      towers_[count++] = {i, after > kMaxOneByOneRun || Untieable(i, next)};
+    }
     for (const bool lastChance : {true, false})
       for (std::int32_t choices = 1; choices <= 4; ++choices)
-      for (std::int32_t k = 0; k < layer.activeCount; ++k) {
-        const std::int32_t i = layer.active[k];
-        const Cell& cell = layer.cells[i];
-        if (cell.covered || cell.own || OpenNeighbours(layer, i) != choices) continue;
-        const Column& c = columns_[i];
-        const std::int32_t next = layer.z + cell.height;
-        // Own parts right above are 1 x 1 parts to the top.
-        const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
-        const std::int32_t after = run_[i] + cell.height + forced;
-        if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
-        if ((after > kMaxOneByOneRun || Untieable(i, next)) != lastChance) continue;
-        PlaceAround(layer, i, false);
-        if (!cell.covered && lastChance) TieRecoloured(layer, i);
-      }
+        for (std::int32_t k = 0; k < count; ++k) {
+          const auto [i, last] = towers_[k];
+          const Cell& cell = layer.cells[i];
+          if (last != lastChance || cell.covered || OpenNeighbours(layer, i) != choices) continue;
+          PlaceAround(layer, i, false);
+          if (!cell.covered && lastChance) TieRecoloured(layer, i);
+        }
   }
 
   // The neighbours a part over the cell could span in the layer.
@@ -1091,6 +1106,7 @@ class Planner {
   // Plate units of 1 x 1 parts stacked at the top of each column, at most kRunCap.
   static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
   std::array<std::int32_t, kMaxColumns> run_{};
+  std::array<std::pair<std::int32_t, bool>, kMaxColumns> towers_{};  // TieTowers: cell, last chance
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first
@@ -1102,8 +1118,9 @@ class Planner {
   std::array<std::int32_t, kBrickPlates - 1> upcomingCount_{};
   std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
   WindowTiling window_;
-  // For SkipRepeats: six bricks' courses, a period both of the bond (two
-  // courses) and of the towers' ties (two or three courses).
+  // For SkipRepeats: the bond repeats every two bricks' courses; with the
+  // towers' ties (every two or three courses) every six.
+  static constexpr std::int32_t kBondPeriod = 2 * kBrickPlates;
   static constexpr std::int32_t kPeriod = 6 * kBrickPlates;
   std::int32_t onePieceFrom_ = -1;  // the first layer above the ground that was one piece
   std::array<std::vector<PlacedPart>, 2 * kPeriod> recent_;  // the last layers' parts
