@@ -37,8 +37,8 @@
 // alternate from layer to layer, parts that tie several parts (or pieces)
 // below together, edges that do not continue a joint of the layer below,
 // and never a part that repeats the one below. A column whose visible cells
-// could not keep their 1 x 1 colours in the shared courses is built on its
-// own courses.
+// could not keep their 1 x 1 colours in the shared courses follows them up
+// to the first part that fails and is built on its own courses from there.
 //
 // With TERRABRICK_CHECK_INVARIANTS (debug and test builds) the layer is
 // checked after every pass: each part inside the grid, on cells of its

@@ -66,8 +66,8 @@ struct ColumnCourses {
   std::int32_t sharedBricksEnd = 0;
 
   constexpr ColumnCourses() = default;
-  // ownFrom: the top for a column on the shared courses only; else where a
-  // part of them starts.
+  // ownStart: the top for a column on the shared courses only; else where
+  // a part of them starts.
   constexpr ColumnCourses(std::int32_t columnTop, std::int32_t ownStart)
       : top(columnTop),
         ownFrom(ownStart),

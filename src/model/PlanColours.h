@@ -21,7 +21,9 @@ class PlanColours {
   bool MadeIn(std::size_t kind, std::int32_t code) const;
   // Whether a visible cell may show `to` instead of its colour `from`, to
   // tie a column that would otherwise stand alone: the two look close
-  // (CIELAB ΔE, as the colour choice measures, at most kRecolourLimit).
+  // (CIELAB ΔE, as the colour choice measures, at most kRecolourLimit:
+  // wide enough for the bands that meet on a model's walls, such as green
+  // beside dark bluish grey at 64, short of sand beside the sea at 124).
   static bool CloseEnough(std::int32_t from, std::int32_t to);
   static constexpr double kRecolourLimit = 70;
   // The colour of the range, made in the part, nearest to both colours (the
