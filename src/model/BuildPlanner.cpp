@@ -5,10 +5,15 @@
 // its cells, where a part starts, and the parts placed so far. Passes run
 // over it in this order (kTilingPasses, then kGroundPasses on the ground):
 //
-//  0. Roofs (hollow models only, above the ground): the roof bricks of
+//  0a. Roofs (hollow models only, above the ground): the roof bricks of
 //     HollowCells.h, each over a rib's column and the empty columns beside
 //     it, so that it rests on the rib; two groups side by side at one
 //     height share a 2-wide brick.
+//  0b. TieTowers (above the ground): a column whose 1 x 1 parts would stack
+//     past kMaxOneByOneRun takes a part with a neighbour, through hidden
+//     cells or cells of its colour where it can; where its next 1 x 1 part
+//     would pass the limit, a 1 x 2 whose visible cells take the colour of
+//     the other cell, where the two look close (PlanColours::CloseEnough).
 //  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
 //     sea, low shore) have nothing on them, so their cells take plates that
 //     reach under a taller column first, nearest such a column first. As
@@ -36,8 +41,8 @@
 // alternate from layer to layer, parts that tie several parts (or pieces)
 // below together, edges that do not continue a joint of the layer below,
 // and never a part that repeats the one below. A column whose visible cells
-// could not keep their 1 x 1 colours in the shared courses is built on its
-// own courses.
+// could not keep their 1 x 1 colours in the shared courses follows them up
+// to the first part that fails and is built on its own courses from there.
 //
 // With TERRABRICK_CHECK_INVARIANTS (debug and test builds) the layer is
 // checked after every pass: each part inside the grid, on cells of its
@@ -57,6 +62,7 @@
 #include "model/BuildPlan.h"
 #include "model/Courses.h"
 #include "model/HollowCells.h"
+#include "model/LDrawPalette.h"
 #include "model/PartCatalogue.h"
 #include "model/PlanColours.h"
 #include "model/PlanColumns.h"
@@ -176,8 +182,7 @@ struct Column {
   std::int32_t firstVisible = 0;  // cells from here up show: a side or the top is open
   std::int32_t brickCells = 0;    // below this its brick colour counts, above its plate colour
   std::array<std::int32_t, 2> colour{};  // the 1 x 1 model's brick and plate colours
-  bool own = false;               // built on its own courses (Courses.h)
-  ColumnCourses courses;          // the shared ones, or its own
+  ColumnCourses courses;          // the shared ones, and its own from where they fail
   // Hollow models: a rib's column lays a roof brick at `roof`; any other
   // column is empty from the first course up to its `roof` (0: solid).
   bool rib = false;
@@ -208,26 +213,43 @@ std::int32_t DemandedColour(const Column& c, std::int32_t z, std::int32_t height
   return result;
 }
 
-// Whether every part of the shared course pattern in this column can keep the
-// colours of its visible cells as a 1 x 1 part, the fallback of the tiling.
-bool FitsCourses(const Column& c, const PlanColours& colours) {
+// The heights where a column's parts or the colours they must show change.
+std::array<std::int32_t, 7> Changes(const Column& c, const ColumnCourses& courses) {
+  return {c.firstVisible, c.brickCells, courses.sharedBricksEnd, courses.ownFrom, courses.ownBricks, c.roof, c.top};
+}
+
+// The first part of these courses in the column that cannot keep the colours
+// of its visible cells as a 1 x 1 part (the fallback of the tiling); the top
+// when every part can.
+std::int32_t FirstMisfit(const Column& c, const ColumnCourses& courses, const PlanColours& colours) {
   std::int32_t z = c.firstVisible;
-  while (z > 0 && PartAt(c, z) == 0) --z;
+  while (z > 0 && courses.PartAt(z) == 0) --z;
   for (std::int32_t height; z < c.top; z += height) {
-    height = PartAt(c, z);
+    height = courses.PartAt(z);
     const std::int32_t code = DemandedColour(c, z, height);
-    if (code == kConflict) return false;
-    if (code != kHidden && !colours.MadeIn(OneByOne(height), code)) return false;
+    if (code == kConflict) return z;
+    if (code != kHidden && !colours.MadeIn(OneByOne(height), code)) return z;
     // Up to the column's next change its bricks repeat every three plate
     // units and demand the same: the last of them stands for the rest, so a
     // tall column takes no longer than a short one.
     if (height != kBrickPlates) continue;
     std::int32_t change = c.top;
-    for (const std::int32_t at : {c.firstVisible, c.brickCells, c.courses.bricksEnd})
+    for (const std::int32_t at : Changes(c, courses))
       if (at > z) change = std::min(change, at);
     z += std::max(0, (change - z) / kBrickPlates - 1) * kBrickPlates;
   }
-  return true;
+  return c.top;
+}
+
+// The column's courses: the shared ones, and its own from the first shared
+// part that cannot keep its colours; own from the ground where the own parts
+// above that part could not keep them either (as the 1 x 1 model's parts
+// always can).
+ColumnCourses CoursesOf(const Column& c, const PlanColours& colours) {
+  const std::int32_t misfit = FirstMisfit(c, ColumnCourses(c.top, c.top), colours);
+  if (misfit == c.top) return ColumnCourses(c.top, c.top);
+  const ColumnCourses own(c.top, misfit);
+  return FirstMisfit(c, own, colours) == c.top ? own : ColumnCourses(c.top, 0);
 }
 
 struct Cell {
@@ -270,7 +292,7 @@ class Planner {
     Column& c = columns_[Index(a, b)];
     c.top = column.top;
     c.brickCells = OwnBricksEnd(c.top);
-    c.courses = ColumnCourses(c.top, false);
+    c.courses = ColumnCourses(c.top, c.top);
     c.colour = {column.brickColour, column.plateColour};
     maxTop_ = std::max(maxTop_, c.top);
   }
@@ -316,45 +338,53 @@ class Planner {
   std::int32_t Index(std::int32_t a, std::int32_t b) const { return a * n_ + b; }
 
   // Between the heights where something changes in a column (its first
-  // visible cell, the end of its bricks or of its shared courses, its top),
-  // every column repeats its parts and the colours they must show every three
-  // plate units; once the model is one piece, a layer then depends only on
-  // the layer below and on the course's parity. So when the last two periods
-  // of six plate units came out the same, every period up to the next such
-  // height will: a counting sink takes them at once, and the plan goes on
-  // above them. Returns the last layer now done.
+  // visible cell, the end of its bricks or of its shared courses, where its
+  // own parts start, its top), every column repeats its parts and the colours
+  // they must show every three plate units; once the model is one piece, a
+  // layer then depends only on the layers below (the bond on the one below
+  // and the course's parity, a tower's tie on its run of 1 x 1 parts). So
+  // when the last two periods (kPeriod) came out the same, every period up
+  // to the next such height will: a counting sink takes them at once, and
+  // the plan goes on above them. Returns the last layer now done.
   std::int32_t SkipRepeats(std::int32_t z, PlanSink& sink) {
     const Layer& layer = layers_[current_];
     std::vector<PlacedPart>& record = recent_[static_cast<std::size_t>(z % (2 * kPeriod))];
-    if (record.capacity() == 0) record.reserve(static_cast<std::size_t>(n_ * n_));
     record.assign(layer.parts.begin(), layer.parts.begin() + (layer.activeCount > 0 ? layer.partCount : 0));
-    // Periods end where a brick course's two upper layers end.
-    const std::int32_t first = z - (2 * kPeriod - 1);
-    if (z % kBrickPlates != 0 || onePieceFrom_ < 0 || first < std::max(1, onePieceFrom_)) return z;
-    std::int32_t horizon = maxTop_;
-    for (std::int32_t k = 0; k < liveCount_; ++k) {
-      const Column& c = columns_[live_[k]];
-      for (const std::int32_t change : {c.firstVisible, c.brickCells, c.courses.bricksEnd, c.roof, c.top})
-        if (change > first) horizon = std::min(horizon, change);
+    // Periods end where a brick course's two upper layers end. The bond's
+    // own period is tried first: it needs the least room.
+    if (z % kBrickPlates != 0 || onePieceFrom_ < 0) return z;
+    for (const std::int32_t length : {kBondPeriod, kPeriod}) {
+      const std::int32_t first = z - (2 * length - 1);
+      if (first < std::max(1, onePieceFrom_)) return z;
+      const auto recent = [&](std::int32_t at) -> const std::vector<PlacedPart>& {
+        return recent_[static_cast<std::size_t>(at % (2 * kPeriod))];
+      };
+      bool same = true;
+      std::uint64_t parts = 0, layers = 0;
+      for (std::int32_t d = 0; d < length && same; ++d) {
+        const auto &now = recent(z - d), &before = recent(z - d - length);
+        same = std::equal(now.begin(), now.end(), before.begin(), before.end(), SameButHeight);
+        parts += now.size();
+        layers += now.empty() ? 0 : 1;
+      }
+      if (!same) continue;
+      std::int32_t horizon = maxTop_;
+      for (std::int32_t k = 0; k < liveCount_; ++k) {
+        const Column& c = columns_[live_[k]];
+        for (const std::int32_t change : Changes(c, c.courses))
+          if (change > first) horizon = std::min(horizon, change);
+      }
+      const std::int32_t periods = (horizon - kBrickPlates - z) / length;
+      if (periods < 1) return z;
+      std::array<std::vector<PlacedPart>, kPeriod> period;
+      for (std::int32_t d = 0; d < length; ++d) period[static_cast<std::size_t>(d)] = recent(z - length + 1 + d);
+      const auto times = static_cast<std::uint64_t>(periods);
+      sink.Repeat(std::span(period).first(static_cast<std::size_t>(length)), times);
+      partCount_ += parts * times;
+      emittedLayers_ += layers * times;
+      return z + periods * length;
     }
-    const std::int32_t periods = (horizon - kBrickPlates - z) / kPeriod;
-    if (periods < 1) return z;
-    std::uint64_t parts = 0, layers = 0;
-    for (std::int32_t d = 0; d < kPeriod; ++d) {
-      const auto& now = recent_[static_cast<std::size_t>((z - d) % (2 * kPeriod))];
-      const auto& before = recent_[static_cast<std::size_t>((z - d - kPeriod) % (2 * kPeriod))];
-      if (!std::equal(now.begin(), now.end(), before.begin(), before.end(), SameButHeight)) return z;
-      parts += now.size();
-      layers += now.empty() ? 0 : 1;
-    }
-    std::array<std::vector<PlacedPart>, kPeriod> period;
-    for (std::int32_t d = 0; d < kPeriod; ++d)
-      period[static_cast<std::size_t>(d)] = recent_[static_cast<std::size_t>((z - kPeriod + 1 + d) % (2 * kPeriod))];
-    const auto times = static_cast<std::uint64_t>(periods);
-    sink.Repeat(period, times);
-    partCount_ += parts * times;
-    emittedLayers_ += layers * times;
-    return z + periods * kPeriod;
+    return z;
   }
 
   // Once all columns are set: which cells of each show, which columns keep
@@ -371,8 +401,7 @@ class Planner {
         };
         side(a - 1, b), side(a + 1, b), side(a, b - 1), side(a, b + 1);
         c.firstVisible = open;
-        c.own = !FitsCourses(c, colours_);
-        c.courses = ColumnCourses(c.top, c.own);
+        c.courses = CoursesOf(c, colours_);
         live_[liveCount_++] = Index(a, b);
       }
     if (passes_ & kHollowPlan) FindRoofs();
@@ -387,8 +416,12 @@ class Planner {
       for (const std::int32_t columns : {1, 2})
         if (const auto kind = FindPartKind(columns, rows, kBrickPlates))
           if (PartColour(*kind, kHidden) == kConflict) return;
-    for (std::int32_t i = 0; i < n_ * n_; ++i)
-      hollow_[i] = {columns_[i].top, columns_[i].firstVisible, columns_[i].own};
+    // A column that leaves the shared courses at or below its first visible
+    // unit has no shared brick course for a roof under it: it stays solid.
+    for (std::int32_t i = 0; i < n_ * n_; ++i) {
+      const Column& c = columns_[i];
+      hollow_[i] = {c.top, c.firstVisible, c.courses.ownFrom < c.firstVisible};
+    }
     HollowRoofs(std::span(hollow_).first(static_cast<std::size_t>(n_ * n_)), n_, roofs_, roofRows_);
     for (std::int32_t i = 0; i < n_ * n_; ++i) {
       columns_[i].rib = IsRibRow(i / n_);
@@ -431,9 +464,14 @@ class Planner {
       const PlacedPart& p = layer.parts[k];
       ++nextId_;
       const std::int32_t a = p.r - first_, b = p.s - first_;
+      const bool single = p.rows * p.columns == 1;
       for (std::int32_t x = a; x < a + p.rows; ++x)
-        for (std::int32_t y = b; y < b + p.columns; ++y)
-          beneath_[Index(x, y)] = {nextId_, a, b, p.rows, p.columns};
+        for (std::int32_t y = b; y < b + p.columns; ++y) {
+          const std::int32_t i = Index(x, y);
+          beneath_[i] = {nextId_, a, b, p.rows, p.columns};
+          // Capped: past the limit every run is as bad, and the layers still repeat.
+          run_[i] = single ? std::min(run_[i] + kPartKinds[p.kind].height, kRunCap) : 0;
+        }
     }
     for (std::int32_t k = 0; k < layer.activeCount; ++k) {
       Cell& cell = layer.cells[layer.active[k]];
@@ -451,7 +489,7 @@ class Planner {
     if (!std::is_sorted(layer.parts.begin(), end, before)) std::sort(layer.parts.begin(), end, before);
   }
 
-  // Pass 0, hollow models only: at its roof's height, each rib column not
+  // Pass 0a, hollow models only: at its roof's height, each rib column not
   // yet covered lays the roof brick of its group, 2 wide where the next
   // column's group has its roof at the same height.
   void LayRoofs(Layer& layer) {
@@ -478,6 +516,114 @@ class Planner {
       if (roof.colour == kConflict) throw std::logic_error("build planner: a roof that does not fit");
       Commit(layer, roof);
     }
+  }
+
+  // Pass 0b, above the ground. A part over more cells than the column's own
+  // is tried one part early, while a 1 x 1 there would still leave room; the
+  // recolouring tie only where this is the last chance (a 1 x 1 would pass
+  // the limit, or the next part could not span a neighbour), so that it
+  // comes as seldom as the limit allows. The most urgent go first, before
+  // another tower takes the neighbour they need (a 1 x 1 would pass the
+  // limit, or the next part could span no neighbour), then early tries;
+  // within each, those with the fewest neighbours to tie to.
+  void TieTowers(Layer& layer) {
+    if (layer.z == 0) return;
+    // The towers, listed first: few cells of a layer are.
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < layer.activeCount; ++k) {
+      const std::int32_t i = layer.active[k];
+      const Cell& cell = layer.cells[i];
+      if (cell.own) continue;
+      const Column& c = columns_[i];
+      const std::int32_t next = layer.z + cell.height;
+      // Own parts right above are 1 x 1 parts to the top.
+      const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
+      const std::int32_t after = run_[i] + cell.height + forced;
+      if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
+      towers_[count++] = {i, after > kMaxOneByOneRun || Untieable(i, next)};
+    }
+    for (const bool lastChance : {true, false})
+      for (std::int32_t choices = 1; choices <= 4; ++choices)
+        for (std::int32_t k = 0; k < count; ++k) {
+          const auto [i, last] = towers_[k];
+          const Cell& cell = layer.cells[i];
+          if (last != lastChance || cell.covered || OpenNeighbours(layer, i) != choices) continue;
+          PlaceAround(layer, i, false);
+          if (!cell.covered && lastChance) TieRecoloured(layer, i);
+        }
+  }
+
+  // The neighbours a part over the cell could span in the layer.
+  std::int32_t OpenNeighbours(const Layer& layer, std::int32_t i) const {
+    const Cell& cell = layer.cells[i];
+    const std::int32_t a = i / n_, b = i % n_;
+    std::int32_t count = 0;
+    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                 std::pair{a, b + 1}}) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
+      const Cell& other = layer.cells[Index(na, nb)];
+      if (other.height == cell.height && !other.own && !other.covered) ++count;
+    }
+    return count;
+  }
+
+  // Whether the part starting at z in the column stands beside a neighbour
+  // but could span none (none has a part of its height starting there on
+  // shared courses).
+  bool Untieable(std::int32_t i, std::int32_t z) const {
+    const Column& c = columns_[i];
+    const std::int32_t height = PartAt(c, z), a = i / n_, b = i % n_;
+    bool beside = false;
+    std::int32_t spans = 0;
+    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                 std::pair{a, b + 1}}) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
+      const Column& other = columns_[Index(na, nb)];
+      beside = beside || other.top > z;
+      if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height && !other.courses.Own(z)) ++spans;
+    }
+    return beside && spans == 0;
+  }
+
+  // A 1 x 2 over the cell and a neighbour in the colour of one of them, the
+  // other's visible cells taking it, where the two look closest; else in a
+  // colour close to both. A plate's colour that no 1 x 2 plate is made in
+  // stays on its 1 x 1 plate, as the 1 x 1 model shows it.
+  void TieRecoloured(Layer& layer, std::int32_t i) {
+    const Cell& cell = layer.cells[i];
+    const std::int32_t a = i / n_, b = i % n_;
+    const std::size_t kind = *FindPartKind(1, 2, cell.height);
+    Choice best;
+    double nearest = 0;
+    bool bothChange = false;
+    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
+                                 std::pair{a, b + 1}}) {
+      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
+      const Cell& other = layer.cells[Index(na, nb)];
+      if (other.height != cell.height || other.own || other.covered) continue;
+      const std::int32_t p = cell.colour, q = other.colour;
+      if (p == kHidden || q == kHidden) continue;
+      if (cell.height == kPlatePlates && (!colours_.MadeIn(kind, p) || !colours_.MadeIn(kind, q))) continue;
+      const Shape shape{kind, 1 + (na != a), 1 + (nb != b)};
+      const auto consider = [&](std::int32_t colour, double distance, bool both) {
+        if (colour < 0 || (best.colour != kConflict && std::pair{distance, both} >= std::pair{nearest, bothChange}))
+          return;
+        best = {std::min(a, na), std::min(b, nb), shape, colour, 0};
+        nearest = distance;
+        bothChange = both;
+      };
+      const double apart = LDrawDeltaE(p, q);
+      if (PlanColours::CloseEnough(p, q)) {
+        consider(PartColour(kind, q) == kConflict ? -1 : q, apart, false);
+        consider(PartColour(kind, p) == kConflict ? -1 : p, apart, false);
+      }
+      const std::int32_t between = colours_.Between(kind, p, q);
+      if (between >= 0) consider(between, std::max(LDrawDeltaE(p, between), LDrawDeltaE(q, between)), true);
+    }
+    if (best.colour == kConflict) return;
+    for (std::int32_t x = 0; x < best.shape.rows; ++x)
+      for (std::int32_t y = 0; y < best.shape.columns; ++y) layer.cells[Index(best.a + x, best.b + y)].colour = best.colour;
+    Commit(layer, best);
   }
 
   // Pass 1, ground only.
@@ -641,7 +787,7 @@ class Planner {
       Cell& cell = layer.cells[i];
       cell.height = PartAt(c, z);
       cell.covered = false;
-      cell.own = c.own;
+      cell.own = c.courses.Own(z);
       cell.colour = DemandedColour(c, z, cell.height);
       // On the ground nothing holds yet; there a base plate should reach from
       // a column of plates only (the sea, the shore) into one with bricks.
@@ -958,6 +1104,7 @@ class Planner {
   // The passes of every layer, in the order they run (see the file's header).
   static constexpr std::array kTilingPasses = {
       Pass{0, "roofs", &Planner::LayRoofs},
+      Pass{static_cast<std::uint32_t>(PlanPass::TieTowers), "tie towers", &Planner::TieTowers},
       Pass{static_cast<std::uint32_t>(PlanPass::AnchorThinStretches), "anchor thin stretches",
            &Planner::AnchorThinStretches},
       Pass{static_cast<std::uint32_t>(PlanPass::OneWayOut), "one way out", &Planner::PlaceOneWayOut},
@@ -1025,6 +1172,10 @@ class Planner {
   std::array<HollowColumn, kMaxColumns> hollow_{};  // what the hollowing is told
   std::array<std::int32_t, kMaxColumns> roofs_{};
   std::array<std::int32_t, kMaxColumns> roofRows_{};
+  // Plate units of 1 x 1 parts stacked at the top of each column, at most kRunCap.
+  static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
+  std::array<std::int32_t, kMaxColumns> run_{};
+  std::array<std::pair<std::int32_t, bool>, kMaxColumns> towers_{};  // TieTowers: cell, last chance
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first
@@ -1036,8 +1187,10 @@ class Planner {
   std::array<std::int32_t, kBrickPlates - 1> upcomingCount_{};
   std::array<bool, kMaxColumns> inWindow_{};  // ground parts wholly inside the window
   WindowTiling window_;
-  // For SkipRepeats: two bricks' courses, the period of the bond.
-  static constexpr std::int32_t kPeriod = 2 * kBrickPlates;
+  // For SkipRepeats: the bond repeats every two bricks' courses; with the
+  // towers' ties (every two or three courses) every six.
+  static constexpr std::int32_t kBondPeriod = 2 * kBrickPlates;
+  static constexpr std::int32_t kPeriod = 6 * kBrickPlates;
   std::int32_t onePieceFrom_ = -1;  // the first layer above the ground that was one piece
   std::array<std::vector<PlacedPart>, 2 * kPeriod> recent_;  // the last layers' parts
 };

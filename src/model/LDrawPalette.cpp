@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "display/Classification.h"
 #include "model/PartCatalogue.h"
@@ -154,6 +156,12 @@ std::array<Lab, kPalette.size()> PaletteLab() {
   return lab;
 }
 
+// Worked out once, on first use.
+const std::array<Lab, kPalette.size()>& LabTable() {
+  static const std::array<Lab, kPalette.size()> table = PaletteLab();
+  return table;
+}
+
 std::size_t Slot(std::uint32_t key, std::size_t slots) {
   return (key * 0x9E3779B1u >> 8) % slots;  // spreads the ramps' neighbouring colours
 }
@@ -168,13 +176,24 @@ const LDrawColour* FindLDrawColour(std::int32_t code) {
   return it != kPalette.end() && it->code == code ? it : nullptr;
 }
 
+double LDrawDeltaE(std::int32_t codeA, std::int32_t codeB) {
+  const auto& paletteLab = LabTable();
+  const LDrawColour* a = FindLDrawColour(codeA);
+  const LDrawColour* b = FindLDrawColour(codeB);
+  if (a == nullptr || b == nullptr)
+    throw std::out_of_range("no LDraw colour " + std::to_string(a == nullptr ? codeA : codeB));
+  const Lab& p = paletteLab[static_cast<std::size_t>(a - kPalette.data())];
+  const Lab& q = paletteLab[static_cast<std::size_t>(b - kPalette.data())];
+  return std::sqrt((p.L - q.L) * (p.L - q.L) + (p.a - q.a) * (p.a - q.a) + (p.b - q.b) * (p.b - q.b));
+}
+
 std::size_t NearestLDrawColourIndex(Colour colour, std::size_t kind, ColourRange range) {
   // CIELAB bends the hue of a deep pure blue towards violet: the sea would
   // come out Medium Lilac. It is built in Blue, the nearest of the blues,
   // which every part is made in.
   constexpr std::int32_t kSeaCode = 1;
   if (colour == kWaterColour) return static_cast<std::size_t>(FindLDrawColour(kSeaCode) - kPalette.data());
-  static const std::array<Lab, kPalette.size()> paletteLab = PaletteLab();
+  const auto& paletteLab = LabTable();
   const Lab c = ToLab(Red(colour), Green(colour), Blue(colour));
   std::size_t best = 0;
   double bestDistance = std::numeric_limits<double>::infinity();

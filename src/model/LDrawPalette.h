@@ -31,6 +31,11 @@ std::span<const LDrawColour> LDrawPalette();
 // The palette entry of an LDraw colour code, or nullptr.
 const LDrawColour* FindLDrawColour(std::int32_t code);
 
+// How far apart two palette colours look (CIE76 ΔE, the distance the
+// nearest-colour choice uses); a code not in the palette throws
+// std::out_of_range.
+double LDrawDeltaE(std::int32_t codeA, std::int32_t codeB);
+
 // The palette entry nearest to colour (CIE76) among the colours part
 // kPartKinds[kind] is made in and the range allows; water is always Blue.
 // Works the distances out afresh on each call; LDrawColourMatcher keeps the

@@ -1,5 +1,6 @@
 #include "model/PlanColours.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/PartColours.h"
@@ -12,6 +13,24 @@ std::int32_t PlanColours::ElementColour(Colour colour, std::size_t kind) {
 
 bool PlanColours::MadeIn(std::size_t kind, std::int32_t code) const {
   return PartMadeIn(kind, code);
+}
+
+bool PlanColours::CloseEnough(std::int32_t from, std::int32_t to) {
+  return LDrawDeltaE(from, to) <= kRecolourLimit;
+}
+
+std::int32_t PlanColours::Between(std::size_t kind, std::int32_t a, std::int32_t b) const {
+  std::int32_t best = -1;
+  double nearest = kRecolourLimit;
+  for (const LDrawColour& colour : LDrawPalette()) {
+    if (!MadeIn(kind, colour.code) || !ColourAllowed(range_, colour.code)) continue;
+    const double far = std::max(LDrawDeltaE(a, colour.code), LDrawDeltaE(b, colour.code));
+    if (best < 0 ? far <= nearest : far < nearest) {
+      nearest = far;
+      best = colour.code;
+    }
+  }
+  return best;
 }
 
 std::int32_t PlanColours::Interior(std::size_t kind) const {

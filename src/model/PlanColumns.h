@@ -18,11 +18,12 @@ enum class PlanPass : std::uint32_t {
   LastChanceSeams = 1u << 2,      // seams between pieces that no later layer can tie
   LonelyAndSeams = 1u << 3,       // other lonely cells, and cells beside another piece
   RetileGroundWindows = 1u << 4,  // the ground's 8 x 8 windows tiled exactly
+  TieTowers = 1u << 5,            // columns of 1 x 1 parts tied to a neighbour
 };
-inline constexpr std::uint32_t kAllPlanPasses = (1u << 5) - 1;
+inline constexpr std::uint32_t kAllPlanPasses = (1u << 6) - 1;
 // Not a pass left out but one added: the hidden inside left empty under
 // roofs that rest on ribs (HollowCells.h); the roofs are laid first.
-inline constexpr std::uint32_t kHollowPlan = 1u << 5;
+inline constexpr std::uint32_t kHollowPlan = 1u << 6;
 
 // One column: its height in plate units (0: none) and the LDraw colours of
 // its 1 x 1 brick and plate, as the 1 x 1 model gives them.

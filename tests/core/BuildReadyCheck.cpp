@@ -7,7 +7,9 @@
 #include <sstream>
 #include <tuple>
 
+#include "model/LDrawPalette.h"
 #include "model/PartCatalogue.h"
+#include "model/PlanColours.h"
 
 namespace {
 
@@ -145,7 +147,8 @@ std::string BuildReadyReport::Summary() const {
       << " over a cell that could be held), "
       << weakPoints << " weak points (" << weakUnderOneByOne
       << " holding up a 1 x 1 part with nothing on it), " << longestOneByOneRun
-      << " 1 x 1 parts stacked at most, " << steps << " steps; on " << baseplates << " baseplates with "
+      << " plate units of 1 x 1 parts stacked at most, " << recolouredCells
+      << " visible cells recoloured (largest dE " << largestDeltaE << "), " << steps << " steps; on " << baseplates << " baseplates with "
       << ties << " ties: " << piecesOnBaseplates << " pieces";
   if (emptyCells) out << "; " << emptyCells << " hidden cells left empty";
   return out.str();
@@ -215,7 +218,17 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   // 1, 2, 3: every part on filled cells, each cell once, visible cells in
   // their colour, every part in a colour it is made in.
   std::vector<std::size_t> owner(colour.size(), SIZE_MAX);
-  std::size_t missingColour = 0, wrongColour = 0, outside = 0, twice = 0;
+  std::size_t missingColour = 0, wrongColour = 0, outside = 0, twice = 0, plateOnlyLost = 0;
+  // Colours no brick is made in (Medium Tan): the 1 x 1 model shows them on
+  // plates, and plates in that colour can always keep them.
+  std::map<int, bool> plateOnly;
+  const auto inPlatesOnly = [&](int code) {
+    const auto [it, added] = plateOnly.try_emplace(code, true);
+    if (added)
+      for (const terrabrick::PartKind& kind : terrabrick::kPartKinds)
+        if (kind.height == terrabrick::kBrickPlates && madeIn(kind.id, code)) it->second = false;
+    return it->second;
+  };
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const Part& part = parts[p];
     if (!madeIn(terrabrick::kPartKinds[part.kind].id, part.colour))
@@ -230,7 +243,21 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           std::size_t& o = owner[at(x, y, z)];
           if (o != SIZE_MAX) ++twice;
           o = p;
-          if (visibleAt(x, y, z) && colour[at(x, y, z)] != part.colour) ++wrongColour;
+          const int shown = colour[at(x, y, z)];
+          if (!visibleAt(x, y, z)) continue;
+          if (inPlatesOnly(shown)) {
+            ++report.plateOnlyCells;
+            if (shown != part.colour) ++plateOnlyLost;
+          }
+          if (shown == part.colour) continue;
+          // A visible cell may take a close colour (to tie a column to a
+          // neighbour); counted, and no farther than the stated limit.
+          if (!terrabrick::PlanColours::CloseEnough(shown, part.colour)) {
+            ++wrongColour;
+            continue;
+          }
+          ++report.recolouredCells;
+          report.largestDeltaE = std::max(report.largestDeltaE, terrabrick::LDrawDeltaE(shown, part.colour));
         }
   }
   // A hollow model leaves only hidden cells empty: its walls keep every
@@ -253,6 +280,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   count(missing, "cells of the 1 x 1 model left empty");
   count(wrongColour, "visible cells in another colour than the 1 x 1 model's");
   count(missingColour, "parts in a colour they are not made in");
+  count(plateOnlyLost, "visible cells in another colour where only plates are made in theirs");
 
   // 6: one step per layer, bottom to top; rows then columns within a step;
   // below every part only parts of earlier steps, above only later ones.
@@ -353,12 +381,18 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
         }))
       ++report.weakUnderOneByOne;
   // Runs of 1 x 1 parts each straight on the one below: a tower held by
-  // single studs. Parts come bottom to top, so each finds its run below.
+  // single studs, in plate units beside a neighbour column (above them all
+  // nothing could tie it). Parts come bottom to top, so each finds its run
+  // below.
   std::map<std::pair<int, int>, std::pair<int, std::size_t>> runTop;  // column: top, run
   for (const Part& part : parts) {
     if (part.rows * part.columns != 1) continue;
     auto& [runEnd, run] = runTop[{part.r, part.s}];
-    run = runEnd == part.z && run > 0 ? run + 1 : 1;
+    if (runEnd != part.z) run = 0;
+    for (int z = part.z; z < part.z + part.height; ++z)
+      if (filled(part.r - 1, part.s, z) || filled(part.r + 1, part.s, z) ||
+          filled(part.r, part.s - 1, z) || filled(part.r, part.s + 1, z))
+        ++run;
     runEnd = part.z + part.height;
     report.longestOneByOneRun = std::max(report.longestOneByOneRun, run);
   }

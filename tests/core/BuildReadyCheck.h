@@ -27,8 +27,13 @@ struct BuildReadyReport {
   std::size_t avoidableLoosePlates = 0;  // loose plates over a cell some plate could hold
   std::size_t weakPoints = 0;       // parts whose removal splits their piece
   std::size_t weakUnderOneByOne = 0;  // of those, holding up a 1 x 1 part with nothing on it
-  std::size_t longestOneByOneRun = 0;  // 1 x 1 parts stacked straight on each other, at most
   std::size_t emptyCells = 0;       // hidden cells of the 1 x 1 model a hollow model leaves empty
+  // Plate units of 1 x 1 parts stacked straight on each other beside a
+  // neighbour column, at most (units above every neighbour count none).
+  std::size_t longestOneByOneRun = 0;
+  std::size_t recolouredCells = 0;  // visible cells in a close colour other than the 1 x 1 model's
+  double largestDeltaE = 0;         // the farthest of those colours
+  std::size_t plateOnlyCells = 0;   // visible cells in a colour no brick is made in
 
   double Ratio() const { return elements ? static_cast<double>(parts) / elements : 0.0; }
   std::string Summary() const;

@@ -22,6 +22,7 @@
 #include "formats/ModelExport.h"
 #include "model/Baseplates.h"
 #include "model/BuildPlan.h"
+#include "model/Courses.h"
 #include "model/CurrentColours.h"
 #include "model/LDrawPalette.h"
 #include "model/PartsCount.h"
@@ -46,9 +47,11 @@ struct Setting {
   int blockPosition = 2;
   std::int32_t waterLevel = 1;
   std::int32_t steepness = 10;
+  std::int32_t sandWidth = TerrainParams::kStartSandWidth;
   bool hollow = false;
   bool fill = true;
 };
+constexpr std::int32_t kSand = TerrainParams::kStartSandWidth;
 
 struct Saved {
   std::string oneByOne, buildReady;
@@ -63,6 +66,7 @@ Saved SaveBoth(const Setting& setting) {
   settings.params.SetSteepness(setting.steepness);
   settings.hollow = setting.hollow;
   settings.fill = setting.fill;
+  settings.params.SetSandWidth(setting.sandWidth);
   ScratchFolder folder;
   SaveModel(terrain.Grid(), settings, ModelFormat::LDraw, folder / "one.ldr");
   SaveModel(terrain.Grid(), settings, ModelFormat::BuildReadyLDraw, folder / "ready.ldr");
@@ -153,6 +157,7 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
     std::printf("[ build-ready ] %s: %s\n", setting.name, report.Summary().c_str());
     EXPECT_EQ(Joined(report.faults), "");
+    EXPECT_LE(report.longestOneByOneRun, static_cast<std::size_t>(kMaxOneByOneRun)) << "a free tower";
     // Where every column is two plates or taller, no more pieces than the
     // sets of columns whose colours let them share parts. A sea one plate
     // thick holds only where a plate reaches the shore; the rest are loose
@@ -206,14 +211,8 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
     const Saved saved = SaveBoth(settings[k]);
     const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
     std::printf("[ baseplates  ] %s: %s\n", names[k].c_str(), report.Summary().c_str());
-    // Visible cells the planner recolours where a colour is made in 1 x 1
-    // plates only (Medium Tan at some settings) are a fault of the layers,
-    // not of the baseplates; they are printed, and the rest must hold.
-    std::string faults;
-    for (const std::string& fault : report.faults)
-      if (fault.find("visible cells in another colour") == std::string::npos) faults += fault + "\n";
-      else std::printf("[ baseplates  ] %s: %s\n", names[k].c_str(), fault.c_str());
-    EXPECT_EQ(faults, "");
+    EXPECT_EQ(Joined(report.faults), "");
+    EXPECT_LE(report.longestOneByOneRun, static_cast<std::size_t>(kMaxOneByOneRun)) << "a free tower";
     EXPECT_EQ(report.piecesOnBaseplates, 1u);
     EXPECT_EQ(report.baseplates, settings[k].blockPosition == 0 ? 16u
                                  : settings[k].blockPosition == 1 ? 4u : 1u);
@@ -223,10 +222,45 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
   }
 }
 
+// A colour no brick is made in (Medium Tan, on a wide sand band) keeps its
+// plates wherever the 1 x 1 model shows it: at the settings where it went
+// wrong and over a sweep of settings drawn at random (from a fixed seed, so
+// every run checks the same), as no fixed setting of the other tests shows
+// that colour. The longest stack of 1 x 1 parts is printed.
+TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
+  std::vector<Setting> settings = {{"seed 34, sand width 40", 34, 2, 1, 10, 40},
+                                   {"seed 504, block position 1, water level 26, steepness 11", 504, 1, 26,
+                                    11, 40}};
+  std::vector<std::string> names;
+  std::mt19937 draw(20);
+  for (int k = 0; k < 6; ++k)
+    settings.push_back({"", static_cast<std::int32_t>(draw() % 5000), 1 + static_cast<int>(draw() % 3),
+                        static_cast<std::int32_t>(draw() % 81) - 20, static_cast<std::int32_t>(1 + draw() % 16),
+                        static_cast<std::int32_t>(25 + draw() % 36)});
+  std::size_t shown = 0;
+  for (const Setting& s : settings) {
+    const std::string name = "seed " + std::to_string(s.seed) + ", block position " +
+                             std::to_string(s.blockPosition) + ", water level " + std::to_string(s.waterLevel) +
+                             ", steepness " + std::to_string(s.steepness) + ", sand width " +
+                             std::to_string(s.sandWidth);
+    SCOPED_TRACE(name);
+    const Saved saved = SaveBoth(s);
+    const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
+    std::printf("[ plates only ] %s: %zu visible cells in such colours; %s\n", name.c_str(),
+                report.plateOnlyCells, report.Summary().c_str());
+    EXPECT_EQ(Joined(report.faults), "");
+    shown += report.plateOnlyCells;
+  }
+  EXPECT_GT(shown, 0u) << "no setting of the sweep shows a colour made only as plates";
+}
+
 // The checker itself: each kind of fault in an otherwise good model is found.
 TEST(BuildReady, CheckerFindsEveryKindOfFault) {
   const Saved saved = SaveBoth({"defaults", 0, 4});
   ASSERT_EQ(Joined(CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn).faults), "");
+  // The 1 x 1 model taken as a build-ready one is all towers.
+  EXPECT_GT(CheckBuildReady(saved.oneByOne, saved.oneByOne, MadeIn).longestOneByOneRun,
+            static_cast<std::size_t>(kMaxOneByOneRun));
 
   std::vector<std::string> lines;
   std::istringstream in(saved.buildReady);
@@ -301,19 +335,19 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
 
 // The hollow model keeps every visible cell in its colour and leaves hidden
 // ones empty; every part rests on a part below or on a baseplate, and on its
-// baseplates the model is one piece, with no more parts than the solid one
+// baseplates the model is one piece, with hardly more parts than the solid one
 // (fewer over the table; a landscape too low to hide three courses stays
 // solid). Fill off makes the hollow model too.
 TEST(BuildReady, HollowModelsRestOnSomethingInOnePiece) {
   const Setting settings[] = {
-      {"defaults, seed 0", 0, 2, 1, 10, true},
-      {"defaults, seed 42", 42, 2, 1, 10, true},
-      {"defaults, seed 1234", 1234, 2, 1, 10, true},
-      {"defaults, seed 7, Fill off", 7, 2, 1, 10, false, false},
-      {"block position 0", 0, 0, 1, 10, true},
-      {"block position 1, negative water level", 7, 1, -60, 10, true},
-      {"steepness 16", 1, 2, 1, 16, true},
-      {"steepness 1", 42, 2, 1, 1, true},
+      {"defaults, seed 0", 0, 2, 1, 10, kSand, true},
+      {"defaults, seed 42", 42, 2, 1, 10, kSand, true},
+      {"defaults, seed 1234", 1234, 2, 1, 10, kSand, true},
+      {"defaults, seed 7, Fill off", 7, 2, 1, 10, kSand, false, false},
+      {"block position 0", 0, 0, 1, 10, kSand, true},
+      {"block position 1, negative water level", 7, 1, -60, 10, kSand, true},
+      {"steepness 16", 1, 2, 1, 16, kSand, true},
+      {"steepness 1", 42, 2, 1, 1, kSand, true},
   };
   std::size_t hollowParts = 0, solidParts = 0;
   for (const Setting& setting : settings) {
@@ -333,7 +367,9 @@ TEST(BuildReady, HollowModelsRestOnSomethingInOnePiece) {
     EXPECT_EQ(ReadHeaderSummary(hollow.buildReady).parts, report.parts);
     EXPECT_NE(hollow.buildReady.find("0 // Hollow"), std::string::npos);
     EXPECT_EQ(solid.buildReady.find("0 // Hollow"), std::string::npos);
-    EXPECT_LE(report.parts, full.parts);
+    // Roofs move where towers find their ties: a model with little to
+    // hollow may take a part or two more than the solid one, never more.
+    EXPECT_LE(report.parts, full.parts + full.parts / 100);
     hollowParts += report.parts, solidParts += full.parts;
   }
   EXPECT_LT(hollowParts, solidParts);
@@ -598,12 +634,18 @@ TEST(BuildReady, QualityDoesNotGetWorse) {
   std::vector<RatchetRow> rows = ReadRatchet(ReadFile(table), comments);
   ASSERT_FALSE(rows.empty());
   std::string better;
+  std::size_t recoloured = 0;
+  double largestDeltaE = 0;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (!rewrite && k % TERRABRICK_RATCHET_EVERY != 0) continue;
     RatchetRow& row = rows[k];
     SCOPED_TRACE(row.label);
     const Saved saved = SaveBoth(row.setting);
-    const std::array<std::size_t, 5> now = Figures(CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn));
+    const BuildReadyReport report = CheckBuildReady(saved.oneByOne, saved.buildReady, MadeIn);
+    const std::array<std::size_t, 5> now = Figures(report);
+    EXPECT_LE(report.longestOneByOneRun, static_cast<std::size_t>(kMaxOneByOneRun)) << "a free tower";
+    recoloured += report.recolouredCells;
+    largestDeltaE = std::max(largestDeltaE, report.largestDeltaE);
     if (!rewrite) {
       EXPECT_TRUE(row.known) << "no figures yet: rewrite the table";
       if (!row.known) continue;
@@ -618,6 +660,7 @@ TEST(BuildReady, QualityDoesNotGetWorse) {
     }
     row.figures = now;
   }
+  std::printf("[ ratchet ] %zu visible cells recoloured, largest dE %.1f\n", recoloured, largestDeltaE);
   if (!better.empty())
     std::printf("[ ratchet ] better than the table (rewrite it with TERRABRICK_RATCHET_WRITE=1):\n%s",
                 better.c_str());
@@ -655,8 +698,9 @@ TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
     std::int32_t seed, waterLevel, blockPosition;
     bool hollow = false;  // roofs are heights where the layers change too
   };
-  for (const Case c : {Case{0, 300, 2}, Case{4, 1000, 2}, Case{7, 600, 1}, Case{2, 2000, 3},
-                       Case{0, 300, 2, true}, Case{2, 2000, 3, true}}) {
+  // Tall enough for two periods of six brick courses and one to skip.
+  for (const Case c : {Case{0, 1000, 2}, Case{4, 1000, 2}, Case{7, 2000, 1}, Case{2, 2000, 3},
+                       Case{2, 2000, 3, true}}) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", water level " << c.waterLevel
                                     << (c.hollow ? ", hollow" : ""));
     Terrain terrain;

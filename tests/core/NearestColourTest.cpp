@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "display/Classification.h"
@@ -101,4 +102,18 @@ TEST(NearestColour, NoLandscapeColourIsNearATie) {
   }
   EXPECT_GT(checked, 0u);
   RecordProperty("smallest_gap", std::to_string(static_cast<double>(smallestGap)));
+}
+
+// The distance the planner weighs a recoloured cell by is the one the
+// nearest-colour choice uses (worked out here independently, in long
+// double) for every pair of palette colours; an unknown code is refused.
+TEST(NearestColour, DeltaEOfTwoPaletteColours) {
+  const auto lab = [](const LDrawColour& c) {
+    return ToLab(c.rgb >> 16 & 0xFF, c.rgb >> 8 & 0xFF, c.rgb & 0xFF);
+  };
+  for (const LDrawColour& p : LDrawPalette())
+    for (const LDrawColour& q : LDrawPalette())
+      EXPECT_NEAR(LDrawDeltaE(p.code, q.code), std::sqrt(DistanceSquared(lab(p), lab(q))), 1e-6)
+          << p.name << " / " << q.name;
+  EXPECT_THROW(LDrawDeltaE(1, 9999), std::out_of_range);
 }

@@ -136,6 +136,11 @@ TEST(PlanPasses, EachPassPlacesWhatItIsFor) {
       {"bricks on two ground plates side by side: the whole seam tied first by one 3 x 2",
        PlanPass::LastChanceSeams, {{"11444", "11444", "11144", "11114", "11111"}}, 1,
        "3002@0,2:2x3 3004@2,3:1x2 3005@3,4:1x1", "3004@0,2:2x1 3002@0,3:3x2 3005@3,4:1x1"},
+      {"a corner column whose neighbours show other colours: nine plate units of 1 x 1 parts "
+       "without; with, tied to a neighbour by a 1 x 2 in a colour close to both (olive green "
+       "between green and grey)",
+       PlanPass::TieTowers, {{"999", "999", "999"}, {"gww", "www", "www"}}, 4,
+       "3005@0,0:1x1/2 3002@0,1:3x2 3004@1,0:2x1", "3004@0,0:2x1/330 3002@0,1:3x2 3005@2,0:1x1"},
       {"the ground retiled exactly: no loose plate instead of two along the bottom row",
        PlanPass::RetileGroundWindows, {{"11444", "11444", "11144", "11114", "11111"}}, 0,
        "3031@0,0:4x4 3710@0,4:4x1 3710@4,0:1x4 3024@4,4:1x1",
