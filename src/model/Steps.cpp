@@ -6,6 +6,7 @@
 
 #include "model/Baseplates.h"
 #include "model/BrickModel.h"
+#include "model/PartCatalogue.h"
 #include "terrain/Error.h"
 
 namespace terrabrick {
@@ -21,6 +22,18 @@ template <typename Cut>
 void ForEachCut(std::size_t parts, std::size_t most, Cut cut) {
   const std::size_t steps = StepsFor(parts, most);
   for (std::size_t k = 0; k < steps; ++k) cut(k * parts / steps, (k + 1) * parts / steps);
+}
+
+// The baseplates' layer: one step where it fits, else the baseplates and then
+// their ties, each cut in steps of at most kMaxStepParts.
+template <typename Cut>
+void ForEachBaseplateStep(std::size_t plates, std::size_t ties, Cut cut) {
+  if (plates + ties <= kMaxStepParts) {
+    if (plates + ties > 0) cut(0, plates + ties);
+    return;
+  }
+  ForEachCut(plates, kMaxStepParts, cut);
+  ForEachCut(ties, kMaxStepParts, [&](std::size_t from, std::size_t to) { cut(plates + from, plates + to); });
 }
 
 // The place of (x, y) along a curve that fills the 32 x 32 baseplate in
@@ -84,7 +97,10 @@ void StepSplitter::EndLayer(std::int32_t z) {
   const std::span<const PlacedPart> layer(parts_.data(), count_);
   if (z == kBaseplateLayer) {
     // In the order laid: the baseplates, then their ties.
-    ForEachCut(count_, kMaxStepParts, [&](std::size_t from, std::size_t to) {
+    const auto plates = static_cast<std::size_t>(
+        std::find_if(layer.begin(), layer.end(), [](const PlacedPart& p) { return p.kind != kBaseplate; }) -
+        layer.begin());
+    ForEachBaseplateStep(plates, count_ - plates, [&](std::size_t from, std::size_t to) {
       out_.Step({++number_, z, -1, layer.subspan(from, to - from)});
     });
     return;
@@ -124,15 +140,19 @@ void StepCount::BeginLayer(std::int32_t z) {
 }
 
 void StepCount::Put(const PlacedPart& part) {
-  ++perPlate_[baseplates_ ? 0 : static_cast<std::size_t>(cut_.PlateOf(part))];
+  // The baseplates' layer: baseplates, then ties.
+  ++perPlate_[baseplates_ ? (part.kind == kBaseplate ? 0 : 1) : static_cast<std::size_t>(cut_.PlateOf(part))];
 }
 
 void StepCount::EndLayer(std::int32_t) { steps_ += LayerSteps(); }
 
 std::uint64_t StepCount::LayerSteps() const {
-  const std::size_t most = baseplates_ ? kMaxStepParts : kStepPartsAim;
   std::uint64_t steps = 0;
-  for (const std::size_t parts : perPlate_) steps += StepsFor(parts, most);
+  if (baseplates_) {
+    ForEachBaseplateStep(perPlate_[0], perPlate_[1], [&](std::size_t, std::size_t) { ++steps; });
+    return steps;
+  }
+  for (const std::size_t parts : perPlate_) steps += StepsFor(parts, kStepPartsAim);
   return steps;
 }
 
