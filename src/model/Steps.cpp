@@ -1,6 +1,7 @@
 #include "model/Steps.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -162,6 +163,20 @@ void StepCount::Repeat(std::span<const std::vector<PlacedPart>> period, std::uin
     for (const PlacedPart& part : layer) Put(part);
     steps_ += times * LayerSteps();
   }
+}
+
+std::uint64_t PlanSteps(const HeightGrid& grid, const Settings& settings, StepSink& sink,
+                        SaveProgress* progress) {
+  const auto splitter =
+      std::make_unique<StepSplitter>(PlateCut::OfBlockStep(settings.params.BlockStep()), sink);
+  PlanOnBaseplates(grid, settings, *splitter, progress);
+  return splitter->Steps();
+}
+
+std::uint64_t CountSteps(const HeightGrid& grid, const Settings& settings, SaveProgress* progress) {
+  StepCount count(PlateCut::OfBlockStep(settings.params.BlockStep()));
+  PlanOnBaseplates(grid, settings, count, progress);
+  return count.Steps();
 }
 
 }  // namespace terrabrick

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/BuildPlan.h"
+#include "model/Settings.h"
 
 namespace terrabrick {
 
@@ -98,5 +99,14 @@ class StepCount : public PlanSink {
   bool baseplates_ = false;
   std::array<std::size_t, PlateCut::kMaxPlates> perPlate_{};
 };
+
+// The build-ready model on its baseplates (see model/Baseplates.h) in steps:
+// hands the sink each step with its number, which tells what the model is
+// up to any step, and says how many there were.
+std::uint64_t PlanSteps(const HeightGrid& grid, const Settings& settings, StepSink& sink,
+                        SaveProgress* progress = nullptr);
+// How many steps that makes, counted without cutting them.
+std::uint64_t CountSteps(const HeightGrid& grid, const Settings& settings,
+                         SaveProgress* progress = nullptr);
 
 }  // namespace terrabrick

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -603,13 +602,11 @@ TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
         EXPECT_EQ(repeats.Count(kind, colour), every.counts.Count(kind, colour));
     // Steps counted with the repeats taken at once, and cut layer by layer.
     struct : StepSink {
-      void Step(const BuildStep&) override {}
-    } nowhere;
-    const PlateCut cut = PlateCut::OfBlockStep(settings.params.BlockStep());
-    StepCount steps(cut);
-    const auto splitter = std::make_unique<StepSplitter>(cut, nowhere);
-    PlanOnBaseplates(terrain.Grid(), settings, steps);
-    PlanOnBaseplates(terrain.Grid(), settings, *splitter);
-    EXPECT_EQ(steps.Steps(), splitter->Steps());
+      std::uint64_t last = 0;
+      void Step(const BuildStep& step) override { last = step.number; }
+    } numbers;
+    const std::uint64_t cut = PlanSteps(terrain.Grid(), settings, numbers);
+    EXPECT_EQ(numbers.last, cut);
+    EXPECT_EQ(CountSteps(terrain.Grid(), settings), cut);
   }
 }
