@@ -46,7 +46,7 @@ class StepPagesSink : public StepSink {
                  topColour_});
     for (std::size_t k = 0; k < count; ++k) {
       const PlanRect& r = rects_[k];
-      const std::int32_t top = CheckedAdd(std::max(step.z, 0), kPartKinds[step.parts[k].kind].height);
+      const std::int32_t top = CheckedAdd(step.parts[k].z, kPartKinds[step.parts[k].kind].height);
       for (std::int32_t d = r.d0; d < r.d1; ++d)
         for (std::int32_t a = r.a0; a < r.a1; ++a) {
           const std::size_t cell = static_cast<std::size_t>(d) * footprint_.rows + a;
