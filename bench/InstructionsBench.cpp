@@ -66,7 +66,7 @@ void BM_InstructionsDefault(benchmark::State& state) {
 void BM_InstructionsHeaviest(benchmark::State& state) {
   Settings settings = HeaviestSettings();
   settings.seedText = std::to_string(kHeaviestSeed);
-  settings.maxPages = std::numeric_limits<int>::max();  // about 24,000 pages, asked for
+  settings.maxPages = std::numeric_limits<int>::max();  // about 54,000 pages, asked for
   Booklet(state, kHeaviestSeed, settings, "terrabrick-bench-heaviest.pdf");
 }
 

@@ -196,7 +196,8 @@ void BookletPages::Cover(const CoverFacts& f) {
       {"Baseplates", Printf("%d x %d of 32 x 32 studs", fp.SectionsAcross(), fp.SectionsDown())},
       {"Parts", Thousands(f.parts)},
       {"Lots", Thousands(static_cast<std::uint64_t>(f.lots))},
-      {"Layers (steps)", Thousands(static_cast<std::uint64_t>(f.layers))},
+      {"Layers", Thousands(static_cast<std::uint64_t>(f.layers))},
+      {"Steps", Thousands(static_cast<std::uint64_t>(f.steps))},
       {"Pages", Thousands(static_cast<std::uint64_t>(f.pages))},
   });
   const double x = kMargin + IsoImage::kWidth * scale + 30;
@@ -212,8 +213,8 @@ void BookletPages::Cover(const CoverFacts& f) {
   }
   cairo_set_source_rgb(cr_, 0.3, 0.3, 0.3);
   Text(x, y + 10, "The plans show the model from above as the map view does.", 9);
-  Text(x, y + 24, "Lay the baseplates first, then one step per layer;", 9);
-  Text(x, y + 38, "wide models go baseplate by baseplate.", 9);
+  Text(x, y + 24, "Step 1 lays the baseplates; each layer then takes", 9);
+  Text(x, y + 38, "small steps, baseplate by baseplate.", 9);
   EndPage();
 }
 
@@ -267,6 +268,7 @@ void BookletPages::PartsToGather(const PartsCount& parts) {
 }
 
 void BookletPages::Step(const StepFacts& f) {
+  if (f.section < 0) return BaseplatesStep(f);
   const PageSize page = pdf_.Page();
   const Footprint& fp = f.footprint;
   const PlanRect sec = fp.SectionRect(f.section);
@@ -334,6 +336,30 @@ void BookletPages::Step(const StepFacts& f) {
     notesY -= 11;
   }
   EntryGrid(stepParts_, 0, stepParts_.Lots(), listX, listY, listWidth, notesY - 6 - listY, 1.0);
+  EndPage();
+}
+
+// Every baseplate at once, each at its place on a plan the size of one, and
+// the ties between them.
+void BookletPages::BaseplatesStep(const StepFacts& f) {
+  const PageSize page = pdf_.Page();
+  const Footprint& fp = f.footprint;
+  Title(Printf("Step %d of %d", f.step, f.steps).c_str(), "Lay the baseplates");
+  const double stud = PlanStud(page) / std::max(fp.SectionsAcross(), fp.SectionsDown());
+  stepParts_ = PartsCount();
+  for (int section = 0; section < fp.Sections(); ++section) {
+    const PlanRect sec = fp.SectionRect(section);
+    DrawSectionPlan(cr_, {fp, section, f.step, f.steps, f.z, f.parts, f.rects, f.covers, f.top, f.topColour},
+                    kPlanLeft + sec.a0 * stud, kPlanTop + sec.d0 * stud, stud, stepParts_);
+  }
+  const double listX = kPlanLeft + kSectionStuds * PlanStud(page) + kGap;
+  cairo_set_source_rgb(cr_, 0, 0, 0);
+  Text(listX, kPlanTop + 8,
+       Printf("Place %s part%s:", Thousands(stepParts_.Total()).c_str(),
+              stepParts_.Total() > 1 ? "s" : "").c_str(),
+       10, true);
+  EntryGrid(stepParts_, 0, stepParts_.Lots(), listX, kPlanTop + 18, page.width - kMargin - listX,
+            page.height - kMargin - kFooter - kPlanTop - 24, 1.0);
   EndPage();
 }
 

@@ -23,6 +23,7 @@ struct CoverFacts {
   std::uint64_t parts;
   std::size_t lots;
   int layers;
+  int steps;
   int pages;
 };
 
@@ -46,6 +47,7 @@ class BookletPages {
   void Text(double x, double y, const char* text, double size, bool bold = false,
             double align = 0.0);  // align: 0 left, 0.5 centre, 1 right
   void Title(const char* title, const char* subtitle);
+  void BaseplatesStep(const StepFacts& facts);
   void EndPage();
   // The parts in list order, each drawn with count, name, colour and number;
   // laid out in columns within the box, shrunk if they would not fit.

@@ -13,12 +13,12 @@
 
 namespace terrabrick {
 
-// What one step page shows: the layer's parts (all of them, with their plan
-// rectangles and the baseplates each covers) and, per stud of the footprint
-// (across + down x rows), the top of what was built before and its colour code.
+// What one step page shows: the step's parts (with their plan rectangles and
+// the baseplates each covers) and, per stud of the footprint (across + down x
+// rows), the top of what was built before and its colour code.
 struct StepFacts {
   const Footprint& footprint;
-  int section;
+  int section;  // the baseplate the step's parts belong to; -1 for the baseplates' step
   int step, steps;
   std::int32_t z;
   std::span<const PlacedPart> parts;

@@ -1,6 +1,5 @@
 #include "booklet/BookletTally.h"
 
-#include <bit>
 #include <string>
 
 #include "model/Baseplates.h"
@@ -14,36 +13,39 @@ std::size_t CheckedPaletteIndex(std::int32_t code) {
   return static_cast<std::size_t>(colour - LDrawPalette().data());
 }
 
+PlateCut PlateCutOf(const Footprint& footprint) {
+  return {footprint.firstR + footprint.rows - 1, footprint.firstS, footprint.SectionsAcross(),
+          footprint.SectionsDown()};
+}
+
 void BookletTally::BeginLayer(std::int32_t z) {
   baseplates_ = z == kBaseplateLayer;
-  covered_ = 0;
   layerParts_ = 0;
+  steps_.BeginLayer(z);
 }
 
 void BookletTally::Put(const PlacedPart& part) {
   if (part.kind >= kPartKinds.size()) throw Error("Unknown part in the plan");
   CheckedPaletteIndex(part.colour);
   parts_.Put(part);
-  if (baseplates_) return;  // listed, but laid before the steps: the plans' sections
+  steps_.Put(part);
+  if (baseplates_) return;  // may reach past a footprint smaller than one
   ++layerParts_;
-  covered_ |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));
+  footprint_.PlanRectOf(part);  // fails for a part off the footprint
 }
 
-void BookletTally::EndLayer(std::int32_t) {
-  if (layerParts_ == 0) return;  // no step: nothing to build
-  ++layers_;
-  stepPages_ += static_cast<std::uint64_t>(std::popcount(covered_));
+void BookletTally::EndLayer(std::int32_t z) {
+  steps_.EndLayer(z);
+  if (layerParts_ > 0) ++layers_;
 }
 
 void BookletTally::Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) {
   for (const std::vector<PlacedPart>& layer : period) {
-    if (layer.empty()) continue;
-    std::uint32_t covered = 0;
-    for (const PlacedPart& part : layer) covered |= SectionsCovered(footprint_, footprint_.PlanRectOf(part));
-    layers_ += times;
-    stepPages_ += times * static_cast<std::uint64_t>(std::popcount(covered));
+    for (const PlacedPart& part : layer) footprint_.PlanRectOf(part);
+    if (!layer.empty()) layers_ += times;
   }
   parts_.Repeat(period, times);
+  steps_.Repeat(period, times);
 }
 
 }  // namespace terrabrick

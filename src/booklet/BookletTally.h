@@ -7,6 +7,7 @@
 
 #include "booklet/BookletLayout.h"
 #include "model/PartsCount.h"
+#include "model/Steps.h"
 
 namespace terrabrick {
 
@@ -14,9 +15,13 @@ namespace terrabrick {
 // plan made elsewhere may hold one).
 std::size_t CheckedPaletteIndex(std::int32_t code);
 
+// The plans' cut of the footprint into baseplates, for cutting the steps.
+PlateCut PlateCutOf(const Footprint& footprint);
+
 class BookletTally : public PlanSink {
  public:
-  explicit BookletTally(const Footprint& footprint) : footprint_(footprint) {}
+  explicit BookletTally(const Footprint& footprint)
+      : footprint_(footprint), steps_(PlateCutOf(footprint)) {}
   void BeginLayer(std::int32_t z) override;
   void Put(const PlacedPart& part) override;
   void EndLayer(std::int32_t z) override;
@@ -24,18 +29,19 @@ class BookletTally : public PlanSink {
   void Repeat(std::span<const std::vector<PlacedPart>> period, std::uint64_t times) override;
 
   const PartsCount& Parts() const { return parts_; }
+  // Layers with parts, the baseplates' not among them.
   std::uint64_t Layers() const { return layers_; }
-  // The (layer, section) pages: one per section a layer's parts cover.
-  std::uint64_t StepPages() const { return stepPages_; }
+  std::uint64_t Steps() const { return steps_.Steps(); }
+  // One page per step.
+  std::uint64_t StepPages() const { return steps_.Steps(); }
 
  private:
   Footprint footprint_;
   PartsCount parts_;
-  std::uint32_t covered_ = 0;
+  StepCount steps_;
   std::size_t layerParts_ = 0;
   std::uint64_t layers_ = 0;
   bool baseplates_ = false;
-  std::uint64_t stepPages_ = 0;
 };
 
 }  // namespace terrabrick

@@ -1,6 +1,7 @@
 #include "booklet/InstructionsWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "booklet/BookletTally.h"
 #include "booklet/PdfDocument.h"
 #include "model/Baseplates.h"
+#include "model/PartCatalogue.h"
+#include "model/Steps.h"
 #include "display/Redraw.h"
 #include "io/PassProgress.h"
 #include "terrain/Arithmetic.h"
@@ -20,72 +23,59 @@ namespace {
 // The first pass reports as the first tenth of the save, the pages as the rest.
 constexpr int kShares = 10;
 
-// The second pass: gathers each layer, draws its pages baseplate by
-// baseplate, then records the layer's tops for the next step's faded view.
-// Storage is sized once by the footprint: a layer holds at most one part per stud.
-class StepPagesSink : public PlanSink {
+// The second pass: draws a page for each step, then records the step's tops
+// for the next step's faded view. Storage is sized once by the footprint.
+class StepPagesSink : public StepSink {
  public:
   StepPagesSink(BookletPages& pages, const Footprint& footprint, int steps, SaveProgress* progress)
       : pages_(pages), footprint_(footprint), steps_(steps), progress_(progress) {
     const std::size_t studs = static_cast<std::size_t>(footprint.rows) * footprint.columns;
-    parts_.reserve(studs);
-    rects_.reserve(studs);
-    covers_.reserve(studs);
     top_.assign(studs, 0);
     topColour_.assign(studs, 0);
   }
 
-  void BeginLayer(std::int32_t z) override {
-    baseplates_ = z == kBaseplateLayer;
-    parts_.clear();
-    rects_.clear();
-    covers_.clear();
-    covered_ = 0;
-  }
-
-  void Put(const PlacedPart& part) override {
-    if (baseplates_) return;  // the baseplates are the plans' sections
-    if (parts_.size() == parts_.capacity())
-      throw Error("A layer of the plan has more parts than its footprint has studs");
-    const PlanRect rect = footprint_.PlanRectOf(part);
-    parts_.push_back(part);
-    rects_.push_back(rect);
-    covers_.push_back(SectionsCovered(footprint_, rect));
-    covered_ |= covers_.back();
-  }
-
-  void EndLayer(std::int32_t z) override {
-    if (parts_.empty()) return;  // as the tally: no step
-    ++step_;
-    for (int section = 0; section < footprint_.Sections(); ++section)
-      if (covered_ & 1u << section)
-        pages_.Step({footprint_, section, step_, steps_, z, parts_, rects_, covers_, top_, topColour_});
-    for (std::size_t k = 0; k < parts_.size(); ++k) {
+  void Step(const BuildStep& step) override {
+    const std::size_t count = step.parts.size();
+    for (std::size_t k = 0; k < count; ++k) {
+      rects_[k] = footprint_.PlanRectOf(OnFootprint(step.parts[k]));
+      covers_[k] = SectionsCovered(footprint_, rects_[k]);
+    }
+    const int number = static_cast<int>(step.number);
+    pages_.Step({footprint_, step.plate, number, steps_, step.z, step.parts,
+                 std::span(rects_.data(), count), std::span(covers_.data(), count), top_,
+                 topColour_});
+    for (std::size_t k = 0; k < count; ++k) {
       const PlanRect& r = rects_[k];
-      const std::int32_t top = CheckedAdd(z, kPartKinds[parts_[k].kind].height);
+      const std::int32_t top = CheckedAdd(step.parts[k].z, kPartKinds[step.parts[k].kind].height);
       for (std::int32_t d = r.d0; d < r.d1; ++d)
         for (std::int32_t a = r.a0; a < r.a1; ++a) {
           const std::size_t cell = static_cast<std::size_t>(d) * footprint_.rows + a;
           top_[cell] = top;
-          topColour_[cell] = parts_[k].colour;
+          topColour_[cell] = step.parts[k].colour;
         }
     }
     if (progress_)
-      progress_->Step(CheckedAdd(steps_, CheckedMul(step_, kShares - 1)),
+      progress_->Step(CheckedAdd(steps_, CheckedMul(number, kShares - 1)),
                       CheckedMul(steps_, kShares));
   }
 
  private:
+  // A baseplate wider than a small footprint, cut to it.
+  PlacedPart OnFootprint(PlacedPart part) const {
+    if (part.kind != kBaseplate) return part;
+    const std::int32_t r1 = std::min(part.r + part.rows, footprint_.firstR + footprint_.rows);
+    const std::int32_t s1 = std::min(part.s + part.columns, footprint_.firstS + footprint_.columns);
+    part.r = std::max(part.r, footprint_.firstR), part.s = std::max(part.s, footprint_.firstS);
+    part.rows = r1 - part.r, part.columns = s1 - part.s;
+    return part;
+  }
+
   BookletPages& pages_;
   Footprint footprint_;
   int steps_;
   SaveProgress* progress_;
-  int step_ = 0;
-  bool baseplates_ = false;
-  std::uint32_t covered_ = 0;
-  std::vector<PlacedPart> parts_;
-  std::vector<PlanRect> rects_;
-  std::vector<std::uint32_t> covers_;
+  std::array<PlanRect, kMaxStepParts> rects_{};
+  std::array<std::uint32_t, kMaxStepParts> covers_{};
   std::vector<std::int32_t> top_;
   std::vector<std::int32_t> topColour_;
 };
@@ -113,15 +103,17 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
                          allPages);
   const int pages = static_cast<int>(allPages);
   const int layers = static_cast<int>(tally->Layers());  // no more than the pages
+  const int steps = static_cast<int>(tally->Steps());
 
   PdfDocument pdf(file, page, "Building instructions");
   const auto drawer = std::make_unique<BookletPages>(pdf);
   drawer->SetPages(pages);
   drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Parts().Lots(), layers,
-                 pages});
+                 steps, pages});
   drawer->PartsToGather(tally->Parts());
-  StepPagesSink steps(*drawer, footprint, layers, progress);
-  plan(steps, nullptr);
+  StepPagesSink stepPages(*drawer, footprint, steps, progress);
+  const auto splitter = std::make_unique<StepSplitter>(PlateCutOf(footprint), stepPages);
+  plan(*splitter, nullptr);
   pdf.Finish();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Building instructions: a PDF booklet of the build-ready model. A cover with
 // the landscape and the settings that make it again, the parts to gather,
-// then one page per step (layer) and section, bottom to top.
+// then a page for each small step (see model/Steps.h), bottom to top.
 
 #include <cstdint>
 #include <functional>

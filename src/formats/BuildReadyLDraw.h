@@ -1,7 +1,8 @@
 #pragma once
 // The build-ready model as an LDraw file: the header with a short summary
-// (parts, pieces, layers), then one part line per placed part and a 0 STEP
-// after each layer, so a viewer shows the building order layer by layer.
+// (parts, pieces, layers, steps), then one part line per placed part and a
+// 0 STEP after each building step, so a viewer shows the same small steps as
+// the building instructions.
 
 #include <cstddef>
 #include <string_view>
@@ -9,15 +10,14 @@
 #include "io/SafeFile.h"
 #include "model/BuildPlan.h"
 #include "model/Settings.h"
+#include "model/Steps.h"
 
 namespace terrabrick {
 
-class PlanLDrawSink : public PlanSink {
+class StepLDrawSink : public StepSink {
  public:
-  explicit PlanLDrawSink(SafeFile& file) : file_(file) {}
-  void BeginLayer(std::int32_t) override {}
-  void Put(const PlacedPart& part) override;
-  void EndLayer(std::int32_t) override;
+  explicit StepLDrawSink(SafeFile& file) : file_(file) {}
+  void Step(const BuildStep& step) override;
 
  private:
   SafeFile& file_;

@@ -16,7 +16,7 @@
 namespace terrabrick {
 
 // The last three describe the build-ready model: larger parts, bonded
-// layers, one building step per layer.
+// layers, small building steps.
 enum class ModelFormat {
   Lgo,
   LDraw,

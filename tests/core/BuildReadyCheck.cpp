@@ -1,9 +1,11 @@
 #include "BuildReadyCheck.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -165,7 +167,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   std::vector<Part> parts = ReadParts(buildReadyLDraw, faults, report.steps);
   report.parts = parts.size();
   // The first step lays the baseplates and any plates that tie them where the
-  // ground is open; the model's layers follow, one step each.
+  // ground is open; the model's layers follow, each in one step or more.
   std::vector<Part> under;
   std::size_t modelSteps = report.steps;
   if (!parts.empty() && parts.front().kind == terrabrick::kBaseplate) {
@@ -282,16 +284,24 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   count(missingColour, "parts in a colour they are not made in");
   count(plateOnlyLost, "visible cells in another colour where only plates are made in theirs");
 
-  // 6: one step per layer, bottom to top; rows then columns within a step;
-  // below every part only parts of earlier steps, above only later ones.
+  // 6: steps bottom to top, numbered without a gap, each of one layer with
+  // its parts in rows then columns; below every part only parts of earlier
+  // steps, above only later ones.
   std::size_t order = 0, stacking = 0;
   for (std::size_t p = 1; p < parts.size(); ++p) {
     const Part &a = parts[p - 1], &b = parts[p];
     if (a.step == b.step ? (a.z != b.z || std::tie(a.r, a.s) >= std::tie(b.r, b.s))
-                         : a.z >= b.z)
+                         : (a.z > b.z || b.step != a.step + 1))
       ++order;
   }
   if (!parts.empty() && parts.back().step != modelSteps - 1) ++order;
+  // A step is what a person takes in at a glance: at most 30 parts.
+  constexpr std::size_t kStepMost = 30;
+  std::map<std::size_t, std::size_t> stepParts;
+  for (const Part& p : parts) ++stepParts[p.step];
+  std::size_t crowded = under.size() > kStepMost ? 1 : 0;
+  for (const auto& [step, n] : stepParts) crowded += n > kStepMost ? 1 : 0;
+  count(crowded, "steps of more than 30 parts");
   std::map<std::pair<std::size_t, std::size_t>, bool> joins;
   for (std::size_t i = 0; i < owner.size(); ++i) {
     if (owner[i] == SIZE_MAX || i + static_cast<std::size_t>(rows) * columns >= owner.size())
@@ -337,6 +347,23 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
       for (int y = b.s; y < b.s + b.columns; ++y)
         if (!plateAt.emplace(std::pair{x, y}, u).second) faults.push_back("baseplates overlap");
   }
+  // Each step's parts on one baseplate: one that every part of it stands on.
+  std::map<std::size_t, std::set<std::size_t>> stepPlates;
+  for (const Part& p : parts) {
+    std::set<std::size_t> plates;
+    for (int x = p.r; x < p.r + p.rows; ++x)
+      for (int y = p.s; y < p.s + p.columns; ++y)
+        if (const auto it = plateAt.find({x, y}); it != plateAt.end()) plates.insert(it->second);
+    const auto [it, first] = stepPlates.emplace(p.step, plates);
+    if (first) continue;
+    std::set<std::size_t> shared;
+    std::set_intersection(it->second.begin(), it->second.end(), plates.begin(), plates.end(),
+                          std::inserter(shared, shared.begin()));
+    it->second = shared;
+  }
+  std::size_t spread = 0;
+  for (const auto& [step, plates] : stepPlates) spread += plates.empty() ? 1 : 0;
+  count(spread, "steps over more than one baseplate");
   Finder held(parts.size() + under.size());
   std::size_t heldSeparate = parts.size() + under.size();
   const auto standOn = [&](std::size_t node, const Part& p) {

@@ -28,6 +28,7 @@
 #include "model/PartsCount.h"
 #include "model/PartCatalogue.h"
 #include "model/PartColours.h"
+#include "model/Steps.h"
 #include "terrain/Terrain.h"
 
 using namespace terrabrick;
@@ -50,6 +51,7 @@ struct Setting {
   std::int32_t sandWidth = TerrainParams::kStartSandWidth;
   bool hollow = false;
   bool fill = true;
+  bool addition = false;
 };
 constexpr std::int32_t kSand = TerrainParams::kStartSandWidth;
 
@@ -59,7 +61,7 @@ struct Saved {
 
 Saved SaveBoth(const Setting& setting) {
   Terrain terrain;
-  terrain.Generate(setting.seed, false, 1.0f);
+  terrain.Generate(setting.seed, setting.addition, 1.0f);
   Settings settings;
   settings.params.SetBlockPosition(setting.blockPosition);
   settings.params.SetWaterLevel(setting.waterLevel);
@@ -79,18 +81,19 @@ std::string Joined(const std::vector<std::string>& faults) {
   return text;
 }
 
-// The parts, lots, pieces, baseplates and layers the header claims.
+// The parts, lots, pieces, baseplates, layers and steps the header claims.
 struct HeaderSummary {
-  std::size_t parts = 0, lots = 0, pieces = 0, baseplates = 0, layers = 0;
+  std::size_t parts = 0, lots = 0, pieces = 0, baseplates = 0, layers = 0, steps = 0;
 };
 
 HeaderSummary ReadHeaderSummary(const std::string& text) {
   std::smatch m;
   const std::regex line(
-      R"(0 // Build-ready: (\d+) parts, (\d+) lots?, (\d+) pieces?, (\d+) baseplates? in the first step, (\d+) layers)");
+      R"(0 // Build-ready: (\d+) parts, (\d+) lots?, (\d+) pieces?, (\d+) baseplates? in the first step, (\d+) layers? in (\d+) steps? of at most 30 parts)");
   EXPECT_TRUE(std::regex_search(text, m, line));
   if (m.empty()) return {};
-  return {std::stoul(m[1]), std::stoul(m[2]), std::stoul(m[3]), std::stoul(m[4]), std::stoul(m[5])};
+  return {std::stoul(m[1]), std::stoul(m[2]), std::stoul(m[3]),
+          std::stoul(m[4]), std::stoul(m[5]), std::stoul(m[6])};
 }
 
 // What an LDraw model's part lines hold: lots (distinct part file and
@@ -136,8 +139,8 @@ std::string Moved(std::vector<std::string> lines, std::size_t at, std::size_t fi
 }  // namespace
 
 // Same shape, same look, standard parts, one piece where the colours allow,
-// one step per layer in order, on several seeds and settings; the header's
-// summary agrees with what the checker counts.
+// small steps of one layer and one baseplate in order, on several seeds and
+// settings; the header's summary agrees with what the checker counts.
 TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
   const Setting settings[] = {
       {"defaults, seed 0", 0},
@@ -146,10 +149,12 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
       {"defaults, seed 42", 42},
       {"defaults, seed 100", 100},  // one piece only when lonely cells with one way out go first
       {"block position 0", 0, 0},
+      {"block position 1", 7, 1},
       {"block position 4", 7, 4},
       {"negative water level", 4, 2, -30},
       {"steepness 1", 42, 2, 1, 1},
       {"steepness 16", 1, 2, 1, 16},
+      {"addition", 7, 2, 1, 10, kSand, false, true, true},
   };
   for (const Setting& setting : settings) {
     SCOPED_TRACE(setting.name);
@@ -173,7 +178,8 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     EXPECT_EQ(header.lots, tally.lots);
     EXPECT_EQ(header.baseplates, report.baseplates);
     EXPECT_GE(report.baseplates, 1u);
-    EXPECT_EQ(header.layers + 1, report.steps);  // the baseplates' step, then the layers
+    EXPECT_EQ(header.steps, report.steps);
+    EXPECT_GT(header.steps, header.layers);  // the baseplates' step, then each layer's
     // On its baseplates the model is one piece: loose sea plates, islets and
     // islands all stand on them, and every seam is tied.
     EXPECT_EQ(header.pieces, report.piecesOnBaseplates);
@@ -181,7 +187,8 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
     // Only colours on sale now, in both models.
     EXPECT_EQ(tally.retired, 0u);
     EXPECT_EQ(TallyLines(saved.oneByOne).retired, 0u);
-    if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10) {
+    if (setting.blockPosition == 2 && setting.waterLevel == 1 && setting.steepness == 10 &&
+        !setting.addition) {
       EXPECT_LE(report.Ratio(), 0.25);
     }
   }
@@ -265,16 +272,26 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
   std::vector<std::string> lines;
   std::istringstream in(saved.buildReady);
   for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
-  // The baseplate, the model's first and a later part line, and the model's
-  // first step line (after the baseplates' step).
+  // The baseplate, the model's first and a later part line, and the step
+  // line that ends the ground layer (the first after which the parts go up).
+  const auto field = [](const std::string& line, std::size_t k) {
+    std::istringstream f(line);
+    std::string value;
+    for (std::size_t i = 0; i <= k; ++i) f >> value;
+    return value;
+  };
   std::size_t baseplate = 0, first = 0, step = 0;
   while (lines[baseplate].rfind("1 ", 0) != 0) ++baseplate;
   while (lines[first].rfind("0 STEP", 0) != 0) ++first;
   while (lines[first].rfind("1 ", 0) != 0) ++first;
-  step = first;
-  while (lines[step].rfind("0 STEP", 0) != 0) ++step;
-  std::size_t later = step + 1;
-  while (lines[later].rfind("1 ", 0) != 0) ++later;
+  std::size_t later = first;
+  while (lines[later].rfind("1 ", 0) != 0 || field(lines[later], 3) == field(lines[first], 3)) ++later;
+  step = later;
+  while (lines[step].rfind("0 STEP", 0) != 0) --step;
+  // Everything after the baseplates' step in one.
+  std::vector<std::string> oneStep;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    if (k < first || lines[k].rfind("0 STEP", 0) != 0) oneStep.push_back(lines[k]);
   const auto text = [&](const std::vector<std::string>& l) {
     std::string t;
     for (const std::string& line : l) t += line;
@@ -315,6 +332,7 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
       {"an unknown part", replaced(first, ".dat", "x.dat"), "standard part"},
       {"two parts out of row order", text(swapped), "order"},
       {"two layers in one step", text(noStep), "order"},
+      {"all layers in one step", text(oneStep), "steps of more than 30 parts"},
       {"a part half a plate higher", Moved(lines, later, 3, -4), "off the grid"},
       {"a base plate put last", text(lastFirst), "under a part of an earlier step"},
       {"the baseplate left out", text(noBaseplate), "on no baseplate"},
@@ -331,6 +349,17 @@ TEST(BuildReady, CheckerFindsEveryKindOfFault) {
       CheckBuildReady(saved.oneByOne, saved.buildReady, [](const std::string&, int) { return false; })
           .faults);
   EXPECT_NE(none.find("not made in"), std::string::npos) << none;
+
+  // On four baseplates: the whole model in one step spans them all.
+  const Saved wide = SaveBoth({"block position 1", 7, 1});
+  std::vector<std::string> spread;
+  std::istringstream wideIn(wide.buildReady);
+  std::size_t stepLines = 0;
+  for (std::string line; std::getline(wideIn, line);)
+    if (line.rfind("0 STEP", 0) != 0 || stepLines++ == 0) spread.push_back(line + "\n");
+  spread.push_back("0 STEP\r\n");
+  const std::string faults = Joined(CheckBuildReady(wide.oneByOne, text(spread), MadeIn).faults);
+  EXPECT_NE(faults.find("steps over more than one baseplate"), std::string::npos) << faults;
 }
 
 // The hollow model keeps every visible cell in its colour and leaves hidden
@@ -723,5 +752,13 @@ TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
     for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
       for (std::size_t colour = 0; colour < LDrawPalette().size(); ++colour)
         EXPECT_EQ(repeats.Count(kind, colour), every.counts.Count(kind, colour));
+    // Steps counted with the repeats taken at once, and cut layer by layer.
+    struct : StepSink {
+      std::uint64_t last = 0;
+      void Step(const BuildStep& step) override { last = step.number; }
+    } numbers;
+    const std::uint64_t cut = PlanSteps(terrain.Grid(), settings, numbers);
+    EXPECT_EQ(numbers.last, cut);
+    EXPECT_EQ(CountSteps(terrain.Grid(), settings), cut);
   }
 }

@@ -531,7 +531,8 @@ TEST_F(CliTest, ClosedPipeAndFileSizeLimitFailTheRun) {
 }
 
 // A booklet beyond the page limit is refused before a page is drawn, however
-// tall the model, unless more pages are allowed.
+// tall the model, unless more pages are allowed; the count it was refused
+// with is the count of the booklet allowed exactly that many.
 TEST_F(CliTest, BookletBeyondThePageLimitIsRefused) {
   const CliResult small = Run("--max-pages 3 --instructions b.pdf");
   EXPECT_EQ(small.exitCode, 1);
@@ -544,9 +545,17 @@ TEST_F(CliTest, BookletBeyondThePageLimitIsRefused) {
       << tall.err;
   EXPECT_TRUE(folder.Names().empty());
   EXPECT_EQ(Run("--max-pages 0 --instructions b.pdf").exitCode, 2);
-  const CliResult allowed = Run("--max-pages 1000 --instructions b.pdf");
+  const std::size_t at = small.err.find("--max-pages ") + 12;
+  const std::string pages = small.err.substr(at, small.err.find(' ', at) - at);
+  const CliResult allowed = Run("--max-pages " + pages + " --instructions b.pdf");
   EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"b.pdf"});
+  // cairo writes each page object as "/Type /Page", the page tree as "/Type /Pages".
+  const std::string pdf = ReadFile(folder / "b.pdf");
+  std::size_t drawn = 0;
+  for (std::size_t p = pdf.find("/Type /Page"); p != std::string::npos; p = pdf.find("/Type /Page", p + 1))
+    drawn += pdf.compare(p, 12, "/Type /Pages") != 0 ? 1 : 0;
+  EXPECT_EQ(std::to_string(drawn), pages);
 }
 
 TEST_F(CliTest, UnwritableFolderIsNamedInTheError) {

@@ -150,19 +150,23 @@ TEST(Instructions, HandMadePlanPagesAndTextMatchThePlan) {
   const std::string pdf = folder / "plan.pdf";
   WriteHandMade(pdf, Paper::A4, kPlan);
 
-  // Cover, one parts page, then (step, baseplate): 1 on 1, 2, 3; 2 on 2; 3 on 4.
+  // Cover, one parts page, then a step per baseplate each layer covers, the
+  // ground layer's parts by their top left stud (the 1 x 8 brick reaching
+  // over to baseplate 2 goes with 1).
+  const std::vector<PlacedPart>& ground = kPlan[0].parts;
+  const std::vector<std::pair<int, std::vector<PlacedPart>>> expected = {
+      {1, {ground[1], ground[4]}}, {2, {ground[0]}}, {3, {ground[2], ground[3]}},
+      {2, kPlan[1].parts}, {4, kPlan[2].parts}};
   EXPECT_EQ(PageCount(pdf), 1 + 1 + 5);
   const BookletText booklet = ReadBooklet(pdf);
   EXPECT_EQ(booklet.partsPages, 1);
   EXPECT_EQ(booklet.stepPages, 5);
-  const std::map<int, std::vector<int>> baseplates = {{1, {1, 2, 3}}, {2, {2}}, {3, {4}}};
-  EXPECT_EQ(booklet.baseplates, baseplates);
-
-  // Each part counted once in its step, the one reaching over counted on its first baseplate.
   Counts all;
-  for (std::size_t k = 0; k < kPlan.size(); ++k) {
-    EXPECT_EQ(booklet.steps.at(static_cast<int>(k + 1)), CountsOf(kPlan[k].parts)) << "step " << k + 1;
-    for (const auto& [key, n] : CountsOf(kPlan[k].parts)) all[key] += n;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const int step = static_cast<int>(k + 1);
+    EXPECT_EQ(booklet.baseplates.at(step), std::vector<int>{expected[k].first}) << "step " << step;
+    EXPECT_EQ(booklet.steps.at(step), CountsOf(expected[k].second)) << "step " << step;
+    for (const auto& [key, n] : CountsOf(expected[k].second)) all[key] += n;
   }
   EXPECT_EQ(booklet.partsToGather, all);
   Shell("qpdf --check '" + pdf + "' > /dev/null");
@@ -205,7 +209,7 @@ TEST(Instructions, FailedOrCancelledSaveLeavesNothing) {
   ScratchFolder folder;
   const std::string pdf = folder / "keep.pdf";
   WriteFile(pdf, "before");
-  // The first pass reports three layers, the pages three more: cancel in each.
+  // The first pass reports three layers, the pages five steps: cancel in each.
   for (const int call : {2, 5}) {
     CancelAt cancel(call);
     EXPECT_THROW(WriteHandMade(pdf, Paper::A4, kPlan, &cancel), SaveCancelled);
@@ -253,11 +257,10 @@ std::vector<Counts> LDrawSteps(const std::string& ldr) {
   return steps;
 }
 
-// The booklet against the build-ready LDraw model of the same settings: a
-// step's pages, taken together, hold that STEP's parts and counts; the
-// model's first STEP lays the baseplates, which the booklet's plans are cut
-// along and its parts to gather list with everything else. Block position 1
-// cuts the footprint into four baseplates.
+// The booklet against the build-ready LDraw model of the same settings: the
+// same steps, numbered alike, a page each, each holding that STEP's parts;
+// the first lays the baseplates, which the booklet's plans are cut along.
+// Block position 1 cuts the footprint into four baseplates.
 TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
   const auto terrain = std::make_unique<Terrain>();
   terrain->Generate(0, false, 1.0f);
@@ -276,14 +279,12 @@ TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
     EXPECT_EQ(booklet.partsToGather, all);
     const long baseplates = blockPosition == 2 ? 1 : 4;
     EXPECT_EQ(steps.front(), (Counts{{{"3811", "Blue"}, baseplates}}));
-    steps.erase(steps.begin());
     ASSERT_EQ(booklet.steps.size(), steps.size());
+    EXPECT_EQ(booklet.steps.rbegin()->first, static_cast<int>(steps.size()));
     for (std::size_t k = 0; k < steps.size(); ++k)
       EXPECT_EQ(booklet.steps.at(static_cast<int>(k + 1)), steps[k]) << "step " << k + 1;
     EXPECT_EQ(PageCount(folder / "m.pdf"), 1 + booklet.partsPages + booklet.stepPages);
-    if (blockPosition == 2) {
-      EXPECT_EQ(booklet.stepPages, static_cast<int>(steps.size()));
-    }
+    EXPECT_EQ(booklet.stepPages, static_cast<int>(steps.size()));
     Shell("qpdf --check '" + folder / "m.pdf" + "' > /dev/null");
   }
 }
