@@ -336,16 +336,21 @@ void TForm1::ModelShown() {
       tbStep->setValue(last);
       wholeModel_ = true;
     }
-    lbStep->setText(tr("Step %1 of %2").arg(tbStep->value()).arg(steps));
-  } else {
-    lbStep->setText(tr("Step"));
   }
+  ShowStep();
   PaintBox3->update();
+}
+
+void TForm1::ShowStep() {
+  lbStep->setText(preview_->HasModel() ? tr("Step %1 of %2")
+                                             .arg(tbStep->value())
+                                             .arg(preview_->Counts().steps)
+                                       : tr("Step"));
 }
 
 void TForm1::tbStepChange() {
   wholeModel_ = tbStep->value() == tbStep->maximum();
-  lbStep->setText(tr("Step %1 of %2").arg(tbStep->value()).arg(preview_->Counts().steps));
+  ShowStep();
   ShowModel();
 }
 

@@ -119,6 +119,8 @@ class TForm1 : public QWidget {
   void ShowModel();
   // Takes in a finished model picture: the counts and the slider's range.
   void ModelShown();
+  // Which step the slider stands at, of how many.
+  void ShowStep();
   void tbStepChange();
   // The start values of flattening, sand width and water level (Reset).
   void ShowTerrainStart();
