@@ -42,13 +42,15 @@ struct ModelPictureCounts {
 // does on a flat grid.
 ModelExtent BuildReadyExtent(const HeightGrid& grid, const TerrainParams& params);
 
-// Plans the build-ready model and draws its steps 1 to lastStep, the whole
-// model fitted with a small margin, over the background into argb: cairo's ARGB32 (premultiplied 0xAARRGGBB in the
-// machine's byte order, as QImage::Format_ARGB32_Premultiplied), width x
-// height pixels, stride bytes from one row to the next. Throws Error as the
-// plan does, or when cairo fails; the progress hears of each layer and may
-// stop the drawing by throwing (a newer picture wanted), leaving the buffer
-// half drawn.
+// Plans the build-ready model on its baseplates and draws its steps 1 to
+// lastStep (BuildSteps.h), placed as the whole model fitted with a small
+// margin, over the background into argb: cairo's ARGB32 (premultiplied
+// 0xAARRGGBB in the machine's byte order, as
+// QImage::Format_ARGB32_Premultiplied), width x height pixels, stride bytes
+// from one row to the next. Returns the whole model's counts. Throws Error as
+// the plan does, or when cairo fails; the progress hears of each layer and
+// may stop the drawing by throwing (a newer picture wanted), leaving the
+// buffer half drawn.
 ModelPictureCounts RenderBuildReady(const HeightGrid& grid, const Settings& settings,
                                     BrickRenderer& renderer, std::uint32_t* argb, int width,
                                     int height, int stride, Colour background,
