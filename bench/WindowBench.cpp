@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "ModelPreview.h"
+#include "SpinEdit.h"
 #include "Unit1.h"
 
 namespace {
@@ -28,6 +29,7 @@ struct Click {
   const char* name;
   int blockPosition;
   bool random;  // Random (a new landscape) or Redraw (the same one)
+  bool heaviest = false;  // divisor 0.1 and steepness 16: the tallest models
 };
 
 void ClickToPicture(benchmark::State& state, Click click) {
@@ -40,6 +42,10 @@ void ClickToPicture(benchmark::State& state, Click click) {
   TForm1 form(services);
   form.show();
   form.Button1->click();  // a landscape first: a flat grid cannot be drawn
+  if (click.heaviest) {
+    form.spDivisor->SetText(QStringLiteral("0.1"));
+    form.spSteepness->SetText(QStringLiteral("16"));
+  }
   form.sbBlock->setValue(click.blockPosition);
   QPushButton* button = click.random ? form.Button2 : form.Button3;
   const ModelPreview& preview = form.Preview();
@@ -83,11 +89,12 @@ int main(int argc, char** argv) {
   for (const Click click : {Click{"BM_RandomToPicture/default", 2, true},
                             Click{"BM_RedrawToPicture/default", 2, false},
                             Click{"BM_RandomToPicture/block0", 0, true},
-                            Click{"BM_RedrawToPicture/block0", 0, false}})
+                            Click{"BM_RedrawToPicture/block0", 0, false},
+                            Click{"BM_RandomToPicture/heaviest", 0, true, true}})
     benchmark::RegisterBenchmark(click.name, ClickToPicture, click)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(click.blockPosition == 0 ? 5 : 30);
+        ->Iterations(click.heaviest ? 2 : click.blockPosition == 0 ? 5 : 30);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
