@@ -11,9 +11,14 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 
 #include "AboutBox.h"
+#include "ModelPreview.h"
+#include "ModelView.h"
 #include "PaintBox.h"
 #include "SaveProgressDialog.h"
 #include "SaveTarget.h"
@@ -30,9 +35,11 @@ using terrabrick::TerrainParams;
 
 namespace {
 
-// The window's outer size, frame and title bar included.
-constexpr QSize kOuterSize(573, 479);
+// The window's outer size, frame and title bar included: the two views and
+// their controls, and right of them the build-ready model.
+constexpr QSize kOuterSize(985, 479);
 constexpr QPoint kPosition(307, 143);
+constexpr QRect kModelView(569, 6, 400, 300);
 
 template <typename Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -94,6 +101,19 @@ terrabrick::Colour ColourOf(const QColor& colour) {
   return terrabrick::MakeColour(colour.red(), colour.green(), colour.blue());
 }
 
+QString Counted(std::uint64_t count, const char* one, const char* many) {
+  return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
+}
+
+// The figures of the build-ready LDraw file's summary, and the steps.
+QString ModelCountsText(const terrabrick::ModelPictureCounts& counts) {
+  return Counted(counts.model.plan.parts, "part", "parts") + QStringLiteral(", ") +
+         Counted(counts.model.lots, "lot", "lots") + QStringLiteral(", ") +
+         Counted(counts.model.plan.pieces, "piece", "pieces") + QStringLiteral(",\n") +
+         Counted(counts.steps, "step", "steps") + QStringLiteral(", ") +
+         Counted(counts.model.baseplates, "baseplate", "baseplates");
+}
+
 }  // namespace
 
 QChar SystemDecimalSeparator() {
@@ -107,7 +127,8 @@ TForm1::TForm1(FormServices services, QChar decimalSeparator, QWidget* parent)
       separator_(decimalSeparator),
       terrain_(std::make_unique<terrabrick::Terrain>()),
       views_(std::make_unique<terrabrick::TerrainViews>(
-          ColourOf(palette().color(QPalette::Window)))) {
+          ColourOf(palette().color(QPalette::Window)))),
+      preview_(std::make_unique<ModelPreview>(kModelView.size())) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setFont(WindowFont());
@@ -188,6 +209,24 @@ void TForm1::CreateControls() {
   // In the free corner under the generator's inputs, so nothing else moves.
   Button6 = PlaceButton(this, "Button6", tr("About..."), 11, 408, 75, 25);
 
+  // Right of everything, so that nothing else moves.
+  Bevel3 = PlaceBevel(this, "Bevel3", kModelView.left() - 2, kModelView.top() - 2,
+                      kModelView.width() + 4, kModelView.height() + 4);
+  PaintBox3 = new ModelView(*preview_, this);
+  PaintBox3->setObjectName(QStringLiteral("PaintBox3"));
+  PaintBox3->setGeometry(kModelView);
+  const int below = kModelView.bottom() + 12;
+  lbStep = PlaceLabel(this, "lbStep", tr("Step"), kModelView.left(), below + 2, 80, 13);
+  tbStep = Place(new QSlider(Qt::Horizontal, this), "tbStep", kModelView.left() + 84, below,
+                 kModelView.width() - 84, 21);
+  tbStep->setRange(1, 1);
+  tbStep->setPageStep(1);
+  tbStep->setEnabled(false);
+  lbModel = Place(new QLabel(this), "lbModel", kModelView.left(), below + 28,
+                  kModelView.width(), 30);
+  lbModel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lbModel->setWordWrap(true);
+
   SaveDialog1 = new QFileDialog(this, tr("Save LGO File as..."));
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -205,7 +244,7 @@ void TForm1::SetTabOrder() {
   QWidget* const order[] = {Button1, Edit2,     CheckBox1, Button2,     BitBtn1,      sbBlock,
                             Edit1,   Button3,   Button5,   Button4,     spDivisor,    spSandWidth,
                             spWaterLevel, edRandSeed, cbFill, cbAllColours, cbHollow, spSteepness,
-                            btOpenElevation, Button6};
+                            btOpenElevation, Button6, tbStep};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -220,6 +259,13 @@ void TForm1::Connect() {
   connect(btOpenElevation, &QPushButton::clicked, this,
           [this] { btOpenElevationClick(btOpenElevation); });
   connect(sbBlock, &QScrollBar::valueChanged, this, [this] { sbBlockChange(sbBlock); });
+  // The model's own settings redraw the model alone.
+  connect(cbFill, &QCheckBox::toggled, this, &TForm1::ShowModel);
+  connect(cbAllColours, &QCheckBox::toggled, this, &TForm1::ShowModel);
+  connect(cbHollow, &QCheckBox::toggled, this, &TForm1::ShowModel);
+  connect(spSteepness->findChild<QLineEdit*>(), &QLineEdit::textChanged, this, &TForm1::ShowModel);
+  connect(tbStep, &QSlider::valueChanged, this, &TForm1::tbStepChange);
+  connect(preview_.get(), &ModelPreview::Shown, this, &TForm1::ModelShown);
 }
 
 template <typename Body>
@@ -254,6 +300,65 @@ TerrainParams TForm1::ReadParams() const {
   return params;
 }
 
+terrabrick::Settings TForm1::ReadSettings() const {
+  Settings settings;
+  settings.seedText = edRandSeed->text().toStdString();
+  settings.smoothnessText = Edit2->text().toStdString();
+  settings.addition = CheckBox1->isChecked();
+  settings.params = ReadParams();
+  ReadModelSwitches(settings);
+  settings.quarterTurns = terrain_->QuarterTurns();
+  settings.paper = PaperForLocale(QLocale::system());
+  return settings;
+}
+
+void TForm1::ReadModelSwitches(terrabrick::Settings& settings) const {
+  settings.params.SetSteepness(spSteepness->AsInteger());
+  settings.fill = cbFill->isChecked();
+  settings.allColours = cbAllColours->isChecked();
+  settings.hollow = cbHollow->isChecked();
+}
+
+void TForm1::ShowModel() {
+  if (!drawn_) return;
+  ReadModelSwitches(*drawn_);
+  preview_->Show(terrain_->Grid(), *drawn_,
+                 wholeModel_ ? terrabrick::kAllSteps : static_cast<std::uint64_t>(tbStep->value()));
+}
+
+void TForm1::ModelShown() {
+  const bool model = preview_->HasModel();
+  tbStep->setEnabled(model);
+  lbModel->setText(model ? ModelCountsText(preview_->Counts()) : preview_->Failure());
+  if (model) {
+    // Room for every step a slider can hold; a taller model's last steps
+    // are reached only as the whole model.
+    const std::uint64_t steps = preview_->Counts().steps;
+    const int last = static_cast<int>(std::min<std::uint64_t>(steps, INT_MAX));
+    const QSignalBlocker quiet(tbStep);
+    tbStep->setMaximum(last);
+    if (wholeModel_ || tbStep->value() >= last) {
+      tbStep->setValue(last);
+      wholeModel_ = true;
+    }
+  }
+  ShowStep();
+  PaintBox3->update();
+}
+
+void TForm1::ShowStep() {
+  lbStep->setText(preview_->HasModel() ? tr("Step %1 of %2")
+                                             .arg(tbStep->value())
+                                             .arg(preview_->Counts().steps)
+                                       : tr("Step"));
+}
+
+void TForm1::tbStepChange() {
+  wholeModel_ = tbStep->value() == tbStep->maximum();
+  ShowStep();
+  ShowModel();
+}
+
 void TForm1::ShowTerrainStart() {
   const TerrainParams start;
   spDivisor->SetValue(start.Divisor());
@@ -268,22 +373,26 @@ void TForm1::ShowBlockSize() {
 }
 
 void TForm1::Button1Click(QObject* Sender) {
+  drawn_.reset();
   Command([&] {
     const std::int32_t seed = terrabrick::TextToInt(edRandSeed->text().toStdString());
     const float smoothness = terrabrick::StoreSingle(
         terrabrick::TextToFloat(Edit2->text().toStdString(), static_cast<char>(separator_.unicode())));
-    terrabrick::TerrainParams params = ReadParams();
+    Settings settings = ReadSettings();
     if (Sender != nullptr) {
       terrain_->Generate(seed, CheckBox1->isChecked(), smoothness);
       elevation_.reset();
+      settings.quarterTurns = terrain_->QuarterTurns();
     }
-    if (elevation_) {
-      Settings user;
-      user.params = params;
-      params = terrabrick::ElevationSettings(*elevation_, user, terrain_->Grid()).params;
-    }
-    terrabrick::RedrawViews(terrain_->Grid(), params, *views_);
+    if (elevation_) settings = terrabrick::ElevationSettings(*elevation_, settings, terrain_->Grid());
+    terrabrick::RedrawViews(terrain_->Grid(), settings.params, *views_);
+    drawn_ = std::move(settings);
   });
+  // A landscape that could not be drawn has no model to show.
+  if (drawn_)
+    ShowModel();
+  else
+    preview_->Clear();
 }
 
 void TForm1::FormCreate(QObject*) {
@@ -328,16 +437,7 @@ void TForm1::sbBlockChange(QObject*) {
 
 void TForm1::Button5Click(QObject*) {
   Command([&] {
-    Settings settings;
-    settings.seedText = edRandSeed->text().toStdString();
-    settings.smoothnessText = Edit2->text().toStdString();
-    settings.addition = CheckBox1->isChecked();
-    settings.params = ReadParams();
-    settings.fill = cbFill->isChecked();
-    settings.allColours = cbAllColours->isChecked();
-    settings.hollow = cbHollow->isChecked();
-    settings.quarterTurns = terrain_->QuarterTurns();
-    settings.paper = PaperForLocale(QLocale::system());
+    Settings settings = ReadSettings();
     if (elevation_) settings = terrabrick::ElevationSettings(*elevation_, settings, terrain_->Grid());
     const std::optional<SaveChoice> choice = services_.askSaveFile(*SaveDialog1);
     if (!choice) return;

@@ -43,7 +43,7 @@ void WriteOutput(const CliOutput& output, const CliOptions& options, const Setti
       WritePng(file, views->iso.Data(), IsoImage::kWidth, IsoImage::kHeight);
       break;
     case OutputKind::ModelPng:
-      WriteModelPng(file, grid, settings.params, settings.Colours(), options.modelSize, kFaceColour);
+      WriteModelPng(file, grid, settings, options.modelSize);
       break;
     case OutputKind::Heights:
       WriteHeights(grid, file);

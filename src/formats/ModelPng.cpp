@@ -9,8 +9,8 @@
 
 namespace terrabrick {
 
-void WriteModelPng(SafeFile& file, const HeightGrid& grid, const TerrainParams& params,
-                   ColourRange colours, PictureSize size, Colour background) {
+void WriteModelPng(SafeFile& file, const HeightGrid& grid, const Settings& settings,
+                   PictureSize size, Colour background) {
   if (size.width < 1 || size.height < 1 || size.width > kMaxModelPictureSide ||
       size.height > kMaxModelPictureSide)
     throw Error("A model picture must be 1 to " + std::to_string(kMaxModelPictureSide) +
@@ -18,7 +18,7 @@ void WriteModelPng(SafeFile& file, const HeightGrid& grid, const TerrainParams& 
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) *
                                     static_cast<std::size_t>(size.height));
   const auto renderer = std::make_unique<BrickRenderer>();
-  RenderBuildReady(grid, params, colours, *renderer, pixels.data(), size.width, size.height,
+  RenderBuildReady(grid, settings, *renderer, pixels.data(), size.width, size.height,
                    size.width * 4, background);
   // Opaque everywhere (the background is painted first), so premultiplied
   // 0xAARRGGBB is the colour 0xRRGGBB.

@@ -165,6 +165,13 @@ void StepCount::Repeat(std::span<const std::vector<PlacedPart>> period, std::uin
   }
 }
 
+void StepsUpTo::Step(const BuildStep& step) {
+  if (step.number > last_) return;
+  out_.BeginLayer(step.z);
+  for (const PlacedPart& part : step.parts) out_.Put(part);
+  out_.EndLayer(step.z);
+}
+
 std::uint64_t PlanSteps(const HeightGrid& grid, const Settings& settings, StepSink& sink,
                         SaveProgress* progress) {
   const auto splitter =

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -98,6 +99,20 @@ class StepCount : public PlanSink {
   std::uint64_t steps_ = 0;
   bool baseplates_ = false;
   std::array<std::size_t, PlateCut::kMaxPlates> perPlate_{};
+};
+
+inline constexpr std::uint64_t kAllSteps = std::numeric_limits<std::uint64_t>::max();
+
+// The model up to a step: hands on the parts of steps 1 to `last` only, a
+// step at a time as a layer of its own, in the order they came.
+class StepsUpTo : public StepSink {
+ public:
+  explicit StepsUpTo(PlanSink& out, std::uint64_t last = kAllSteps) : out_(out), last_(last) {}
+  void Step(const BuildStep& step) override;
+
+ private:
+  PlanSink& out_;
+  std::uint64_t last_;
 };
 
 // The build-ready model on its baseplates (see model/Baseplates.h) in steps:

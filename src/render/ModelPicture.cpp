@@ -1,6 +1,7 @@
 #include "render/ModelPicture.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "model/BrickModel.h"
 #include "render/BrickRenderer.h"
@@ -44,13 +45,33 @@ class BufferContext {
   cairo_surface_t* surface_;
   cairo_t* cr_;
 };
+// The renderer draws no part of height 0 yet: the baseplates' layer (the
+// baseplates and the plates tying them) stays out of the picture.
+class WithoutBaseplates : public PlanSink {
+ public:
+  explicit WithoutBaseplates(PlanSink& out) : out_(out) {}
+  void BeginLayer(std::int32_t z) override {
+    dropping_ = z == kBaseplateLayer;
+    if (!dropping_) out_.BeginLayer(z);
+  }
+  void Put(const PlacedPart& part) override {
+    if (!dropping_) out_.Put(part);
+  }
+  void EndLayer(std::int32_t z) override {
+    if (!dropping_) out_.EndLayer(z);
+  }
+
+ private:
+  PlanSink& out_;
+  bool dropping_ = false;
+};
 }  // namespace
 
-void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, ColourRange colours,
-                      BrickRenderer& renderer,
-                      std::uint32_t* argb, int width, int height, int stride, Colour background,
-                      SaveProgress* progress) {
-  const ModelExtent extent = BuildReadyExtent(grid, params);
+ModelPictureCounts RenderBuildReady(const HeightGrid& grid, const Settings& settings,
+                                    BrickRenderer& renderer, std::uint32_t* argb, int width,
+                                    int height, int stride, Colour background,
+                                    std::uint64_t lastStep, SaveProgress* progress) {
+  const ModelExtent extent = BuildReadyExtent(grid, settings.params);
   BufferContext buffer(argb, width, height, stride);
   cairo_t* cr = buffer.Context();
   buffer.Check();
@@ -59,11 +80,17 @@ void RenderBuildReady(const HeightGrid& grid, const TerrainParams& params, Colou
   cairo_paint(cr);
   const double margin = std::max(2.0, 0.03 * std::min(width, height));
   renderer.Start(cr, FitProjection(extent, width, height, margin));
-  // From outside a hollow model looks as the solid one: the picture plans it solid.
-  PlanBuildReady(grid, params, colours, false, renderer, progress);
+  WithoutBaseplates drawn(renderer);
+  StepsUpTo upTo(drawn, lastStep);
+  const auto steps =
+      std::make_unique<StepSplitter>(PlateCut::OfBlockStep(settings.params.BlockStep()), upTo);
+  ModelPictureCounts counts;
+  counts.model = PlanOnBaseplates(grid, settings, *steps, progress);
+  counts.steps = steps->Steps();
   renderer.Finish();
   cairo_surface_flush(cairo_get_target(cr));
   buffer.Check();
+  return counts;
 }
 
 }  // namespace terrabrick

@@ -73,6 +73,8 @@ class WindowTest : public QObject {
     QTest::newRow("btOpenElevation") << "btOpenElevation" << QRect(11, 368, 108, 25)
                                      << "Open elevation...";
     QTest::newRow("Button6") << "Button6" << QRect(11, 408, 75, 25) << "About...";
+    QTest::newRow("PaintBox3") << "PaintBox3" << QRect(569, 6, 400, 300) << "";
+    QTest::newRow("Bevel3") << "Bevel3" << QRect(567, 4, 404, 304) << "";
   }
 
   // Labels grow to their caption in fonts wider than the designed one, from
@@ -103,7 +105,7 @@ class WindowTest : public QObject {
                                   "BitBtn1",    "sbBlock",     "Edit1",        "Button3",
                                   "Button5",    "Button4",     "spDivisor",    "spSandWidth",
                                   "spWaterLevel", "edRandSeed", "cbFill",      "cbAllColours", "cbHollow",
-                                  "spSteepness", "btOpenElevation", "Button6"};
+                                  "spSteepness", "btOpenElevation", "Button6", "tbStep"};
     QStringList order;
     QWidget* widget = form->Button1;
     do {
@@ -119,7 +121,7 @@ class WindowTest : public QObject {
     auto form = MakeForm(world);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_COMPARE(form->frameGeometry().size(), QSize(573, 479));
+    QTRY_COMPARE(form->frameGeometry().size(), QSize(985, 479));
     QCOMPARE(form->frameGeometry().topLeft(), QPoint(307, 143));
     // Nothing follows the window's size.
     form->resize(800, 700);

@@ -298,7 +298,9 @@ TEST(BrickRendererTest, QuarterTurnsMoveTheModelAsTheIsometricView) {
           return Red(c) << 16 | Green(c) << 8 | Blue(c);
         },
         IsoImage::kWidth, IsoImage::kHeight, 0xF0F0F0, IsoBasePoint(0, 0).x, kInnerSize);
-    RenderBuildReady(grid, params, ColourRange::Current, renderer, argb.data(), kWidth, kHeight, kWidth * 4, 0xF0F0F0);
+    Settings settings;
+    settings.params = params;
+    RenderBuildReady(grid, settings, renderer, argb.data(), kWidth, kHeight, kWidth * 4, 0xF0F0F0);
     const ModelExtent extent = BuildReadyExtent(grid, params);
     const ModelProjection fit = FitProjection(extent, kWidth, kHeight, std::max(2.0, 0.03 * kHeight));
     const double modelX = rockX([&](int x, int y) { return argb[y * kWidth + x] & 0xFFFFFF; },

@@ -165,7 +165,7 @@ TEST_F(CliTest, EveryOptionReachesTheCore) {
   EXPECT_EQ(ReadFile(folder / "map.png"), ReadFile(core / "map.png"));
   EXPECT_EQ(ReadFile(folder / "iso.png"), ReadFile(core / "iso.png"));
   SafeFile model(core / "model.png");
-  WriteModelPng(model, terrain.Grid(), settings.params, settings.Colours(), {200, 150}, 0xF0F0F0);
+  WriteModelPng(model, terrain.Grid(), settings, {200, 150});
   model.Commit();
   EXPECT_EQ(ReadFile(folder / "model.png"), ReadFile(core / "model.png"));
 
