@@ -6,6 +6,7 @@
 
 #include "booklet/BookletDrawing.h"
 #include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
 
 namespace terrabrick {
 
@@ -152,6 +153,31 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
     const Rgb colour = ToRgb(PaletteColour(key / 2).rgb);
     SetColour(cr, key % 2 ? Faded(colour, 0.5) : colour);
     cairo_fill(cr);
+  }
+
+  // Plates hatched, so that a brick and a plate of one footprint and colour
+  // differ at a glance.
+  bool plates = false;
+  for (std::size_t p = 0; p < f.parts.size(); ++p) {
+    if (!(f.covers[p] & here) || kPartKinds[f.parts[p].kind].height != kPlatePlates) continue;
+    const PlanRect& r = f.rects[p];
+    const std::int32_t a0 = std::max(r.a0, sec.a0), d0 = std::max(r.d0, sec.d0);
+    cairo_rectangle(cr, left + (a0 - sec.a0) * stud, top + (d0 - sec.d0) * stud,
+                    (std::min(r.a1, sec.a1) - a0) * stud, (std::min(r.d1, sec.d1) - d0) * stud);
+    plates = true;
+  }
+  if (plates) {
+    cairo_save(cr);
+    cairo_clip(cr);
+    const double step = stud / 2.5;
+    for (double t = 0; t < (W + H) * stud; t += step) {
+      cairo_move_to(cr, left + t, top);
+      cairo_line_to(cr, left + t - H * stud, top + H * stud);
+    }
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_set_line_width(cr, 0.6);
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }
 
   // Outlines where two parts meet or a part ends: solid beside a part placed

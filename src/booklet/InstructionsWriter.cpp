@@ -9,7 +9,6 @@
 #include "booklet/BookletTally.h"
 #include "booklet/PdfDocument.h"
 #include "model/Baseplates.h"
-#include "display/Redraw.h"
 #include "io/PassProgress.h"
 #include "terrain/Arithmetic.h"
 
@@ -44,7 +43,10 @@ class StepPagesSink : public PlanSink {
   }
 
   void Put(const PlacedPart& part) override {
-    if (baseplates_) return;  // the baseplates are the plans' sections
+    if (baseplates_) {  // the baseplates are the plans' sections; the views show them
+      pages_.Lay(part);
+      return;
+    }
     if (parts_.size() == parts_.capacity())
       throw Error("A layer of the plan has more parts than its footprint has studs");
     const PlanRect rect = footprint_.PlanRectOf(part);
@@ -92,7 +94,7 @@ class StepPagesSink : public PlanSink {
 
 }  // namespace
 
-void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
+void WriteBooklet(const Settings& settings, const Footprint& footprint,
                   const PlanSource& plan, SafeFile& file, SaveProgress* progress) {
   if (footprint.rows < 1 || footprint.columns < 1 || footprint.rows > kMaxFootprintStuds ||
       footprint.columns > kMaxFootprintStuds)
@@ -103,8 +105,8 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   plan(*tally, &firstPass);
 
   const PageSize page = LandscapePage(settings.paper);
-  const int partsPages = BookletPages::PartsPages(page, tally->Parts().Lots());
-  const std::uint64_t allPages = 1 + static_cast<std::uint64_t>(partsPages) + tally->StepPages();
+  const int inventoryPages = BookletPages::InventoryPages(page, tally->Parts());
+  const std::uint64_t allPages = 1 + tally->StepPages() + static_cast<std::uint64_t>(inventoryPages);
   // Refused before a page is drawn: a person prints hundreds of pages, and
   // tens of thousands would take minutes and gigabytes to make.
   if (allPages > static_cast<std::uint64_t>(std::max(settings.maxPages, 0)))
@@ -117,23 +119,20 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   PdfDocument pdf(file, page, "Building instructions");
   const auto drawer = std::make_unique<BookletPages>(pdf);
   drawer->SetPages(pages);
-  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Parts().Lots(), layers,
-                 pages});
-  drawer->PartsToGather(tally->Parts());
+  const PlanReplay replay = [&](PlanSink& sink) { plan(sink, nullptr); };
+  drawer->Cover({settings, replay, footprint, tally->Parts(), layers, pages});
   StepPagesSink steps(*drawer, footprint, layers, progress);
   plan(steps, nullptr);
+  drawer->Inventory(tally->Parts());
   pdf.Finish();
 }
 
 void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                        SaveProgress* progress) {
-  // White where the window shows its face colour: the cover is paper.
-  const auto views = std::make_unique<TerrainViews>(0xFFFFFF);
-  RedrawViews(grid, settings.params, *views);
   const PlanSource plan = [&](PlanSink& sink, SaveProgress* planProgress) {
     PlanOnBaseplates(grid, settings, sink, planProgress);
   };
-  WriteBooklet(settings, views->iso, FootprintOfBlockStep(settings.params.BlockStep()),
+  WriteBooklet(settings, FootprintOfBlockStep(settings.params.BlockStep()),
                plan, file, progress);
 }
 

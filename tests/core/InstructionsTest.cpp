@@ -53,19 +53,19 @@ struct BookletText {
   int stepPages = 0;
 };
 
-// Reads each page's list entries: "N × description" then "colour · id".
+// Reads each page's list entries: "Nx", "name · id", then "colour (code)".
 // pdftotext joins text on one baseline into a line, so a grid number may
 // stand in front of an entry's line: the patterns look for the line's end.
 BookletText ReadBooklet(const std::string& pdf) {
   const std::string text = Shell("pdftotext -raw -enc UTF-8 '" + pdf + "' -");
   BookletText booklet;
-  const std::regex step("^Step (\\d+) of \\d+$"), plate("Baseplate (\\d+) of \\d+$"),
-      entry("(\\d+) \u00d7 (.+)$"), colour("([A-Z][A-Za-z ]*) \u00b7 (\\w+)$");
+  const std::regex step("(?:^|^\\d+ )Step (\\d+) of \\d+$"), plate("Baseplate (\\d+) of \\d+$"),
+      entry("^([\\d,]+)x$"), id(" \u00b7 (\\w+)$"), colour("^([A-Z][A-Za-z ]*) \\(\\d+\\)$");
   std::istringstream pages(text);
   std::string page;
   while (std::getline(pages, page, '\f')) {
     std::istringstream lines(page);
-    std::string line, previous;
+    std::string line, partId;
     int stepNumber = 0;
     bool gather = false;
     long count = 0;
@@ -75,17 +75,20 @@ BookletText ReadBooklet(const std::string& pdf) {
         stepNumber = std::stoi(m[1]);
         ++booklet.stepPages;
         booklet.baseplates[stepNumber];
-      } else if (line == "Parts to gather") {
+      } else if (line == "Inventory") {
         gather = true;
         ++booklet.partsPages;
       } else if (std::regex_search(line, m, plate) && stepNumber > 0) {
         booklet.baseplates[stepNumber].push_back(std::stoi(m[1]));
       } else if (std::regex_search(line, m, entry)) {
-        count = std::stol(m[1]);
-      } else if (count > 0 && std::regex_search(line, m, colour)) {
+        count = std::stol(std::regex_replace(m[1].str(), std::regex(","), ""));
+      } else if (count > 0 && partId.empty() && std::regex_search(line, m, id)) {
+        partId = m[1];
+      } else if (count > 0 && !partId.empty() && std::regex_search(line, m, colour)) {
         Counts& counts = gather ? booklet.partsToGather : booklet.steps[stepNumber];
-        counts[{m[2], m[1]}] += count;
+        counts[{partId, m[1]}] += count;
         count = 0;
+        partId.clear();
       }
     }
   }
@@ -139,9 +142,8 @@ void WriteHandMade(const std::string& path, Paper paper, const std::vector<Layer
                    SaveProgress* progress = nullptr) {
   Settings settings;
   settings.paper = paper;
-  const auto iso = std::make_unique<IsoImage>(0xFFFFFF);
   SafeFile file(path);
-  WriteBooklet(settings, *iso, kFootprint, Replay(plan), file, progress);
+  WriteBooklet(settings, kFootprint, Replay(plan), file, progress);
   file.Commit();
 }
 

@@ -1,0 +1,97 @@
+#include "booklet/BookletViews.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "model/PartCatalogue.h"
+#include "terrain/Error.h"
+
+namespace terrabrick {
+
+void ExtentSink::Put(const PlacedPart& part) {
+  const std::int32_t first = std::min(part.r, part.s);
+  const std::int32_t last = std::max(part.r + part.rows - 1, part.s + part.columns - 1);
+  first_ = any_ ? std::min(first_, first) : first;
+  last_ = any_ ? std::max(last_, last) : last;
+  any_ = true;
+  if (part.kind < kPartKinds.size())
+    top_ = std::max(top_, std::int64_t{part.z} + kPartKinds[part.kind].height);
+}
+
+ModelExtent ExtentSink::Extent() const { return {first_, last_, top_}; }
+
+ModelImage::ModelImage(const ModelExtent& extent, double width, double height, double pixels)
+    : surface_(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                          static_cast<int>(std::ceil(width * pixels)),
+                                          static_cast<int>(std::ceil(height * pixels)))),
+      cr_(cairo_create(surface_)),
+      pixels_(pixels) {
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
+    throw Error(std::string("Cannot draw the model: ") + cairo_status_to_string(cairo_status(cr_)));
+  cairo_set_source_rgb(cr_, 1, 1, 1);
+  cairo_paint(cr_);
+  const double w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
+  projection_ = FitProjection(extent, w, h, 0.03 * std::min(w, h));
+}
+
+ModelImage::~ModelImage() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+void ModelImage::Paint(cairo_t* page, double x, double y) const {
+  cairo_surface_flush(surface_);
+  cairo_save(page);
+  cairo_translate(page, x, y);
+  cairo_scale(page, 1 / pixels_, 1 / pixels_);
+  cairo_set_source_surface(page, surface_, 0, 0);
+  cairo_paint(page);
+  cairo_restore(page);
+}
+
+void ModelImage::CopyFrom(const ModelImage& other) {
+  cairo_surface_flush(other.surface_);
+  cairo_surface_flush(surface_);  // the page may hold a snapshot of the pixels: detach it
+  std::memcpy(cairo_image_surface_get_data(surface_), cairo_image_surface_get_data(other.surface_),
+              static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
+                  cairo_image_surface_get_height(surface_));
+  cairo_surface_mark_dirty(surface_);
+}
+
+namespace {
+// Two pixels per point: sharp at print size, a few tens of kilobytes a page.
+constexpr double kViewPixels = 2.0;
+}  // namespace
+
+StepView::StepView(const ModelExtent& extent, double width, double height)
+    : renderer_(std::make_unique<BrickRenderer>()),
+      kept_(extent, width, height, kViewPixels),
+      shown_(extent, width, height, kViewPixels) {
+  renderer_->Start(kept_.Context(), kept_.Projection());
+}
+
+void StepView::Paint(cairo_t* page, double x, double y) {
+  shown_.CopyFrom(kept_);
+  renderer_->DrawPending(shown_.Context());
+  shown_.Paint(page, x, y);
+}
+
+void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32_t colour,
+              double x, double y, double width, double height, double largest) {
+  const PartKind& part = kPartKinds[kind];
+  const double rows = part.width, columns = part.length;
+  const double tall = std::max(part.height, 1) * kPlateRise + kStudRise;
+  // In units: across from the left corner (-rows) to the right (columns);
+  // down from the back corner's studs to the front corner on the ground.
+  const double across = rows + columns, down = across / 2 + tall;
+  ModelProjection p;
+  p.unit = std::min({width / across, height / down, largest});
+  p.originX = x + width / 2 - (columns - rows) / 2 * p.unit;
+  p.originY = y + height / 2 - (across / 2 - tall) / 2 * p.unit;
+  renderer.Start(cr, p);
+  renderer.Put({kind, 0, 0, part.width, part.length, 0, colour});
+  renderer.Finish();
+}
+
+}  // namespace terrabrick

@@ -1,0 +1,83 @@
+#pragma once
+// The booklet's pictures of bricks, drawn by BrickRenderer: the whole model
+// for the cover, the model so far for each step, and single parts for the
+// call-outs and the inventory.
+//
+// The model pictures are small images: drawn as vectors, a model's cells
+// would leave hairline seams in a PDF viewer and cost megabytes a page. The
+// step view keeps its image between steps and draws over a copy only what
+// may still change, so a booklet's views cost about as much as one picture.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "model/BuildPlan.h"
+#include "render/BrickRenderer.h"
+#include "render/ModelProjection.h"
+
+namespace terrabrick {
+
+// What a plan covers: rows and columns (including baseplates) and the top.
+class ExtentSink : public PlanSink {
+ public:
+  void BeginLayer(std::int32_t) override {}
+  void Put(const PlacedPart& part) override;
+  void EndLayer(std::int32_t) override {}
+  ModelExtent Extent() const;
+
+ private:
+  std::int32_t first_ = 0, last_ = -1;
+  std::int64_t top_ = 0;
+  bool any_ = false;
+};
+
+// An image of width x height points drawn at `pixels` pixels per point,
+// white, with the extent fitted in.
+class ModelImage {
+ public:
+  ModelImage(const ModelExtent& extent, double width, double height, double pixels);
+  ~ModelImage();
+  ModelImage(const ModelImage&) = delete;
+  ModelImage& operator=(const ModelImage&) = delete;
+
+  cairo_t* Context() const { return cr_; }
+  cairo_surface_t* Surface() const { return surface_; }
+  const ModelProjection& Projection() const { return projection_; }
+  // Paints the image onto the page with its top left corner at (x, y).
+  void Paint(cairo_t* page, double x, double y) const;
+  // Copies the other image's pixels (of the same size) into this one.
+  void CopyFrom(const ModelImage& other);
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cr_;
+  ModelProjection projection_;
+  double pixels_;
+};
+
+// The model so far: parts laid before the first step (the baseplates), then
+// step after step, the step's parts in colour over what came before, faded.
+class StepView {
+ public:
+  StepView(const ModelExtent& extent, double width, double height);
+  void Lay(const PlacedPart& part) { renderer_->Put(part); }
+  void BeginStep(std::uint32_t step) { renderer_->SetStep(step, true); }
+  void Put(const PlacedPart& part) { renderer_->Put(part); }
+  // The model so far onto the page at (x, y).
+  void Paint(cairo_t* page, double x, double y);
+
+ private:
+  std::unique_ptr<BrickRenderer> renderer_;
+  ModelImage kept_;  // what can change no more
+  ModelImage shown_;
+};
+
+// Part kPartKinds[kind] in the LDraw colour, long side to the right, drawn
+// as large as fits the box (x, y, width, height) and centred in it, at most
+// `largest` points per stud.
+void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32_t colour,
+              double x, double y, double width, double height, double largest);
+
+}  // namespace terrabrick
