@@ -213,6 +213,7 @@ void BookletPages::Cover(const CoverFacts& f) {
     partRenderer_->Start(picture->Context(), picture->Projection());
     f.replay(*partRenderer_);
     partRenderer_->Finish();
+    picture->Name("cover");
     picture->Paint(cr_, kMargin, boxTop);
   }
   const Box view = ViewBox(page);

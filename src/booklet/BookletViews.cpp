@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "model/PartCatalogue.h"
 #include "terrain/Error.h"
@@ -41,7 +44,6 @@ ModelImage::~ModelImage() {
 }
 
 void ModelImage::Paint(cairo_t* page, double x, double y) const {
-  cairo_surface_flush(surface_);
   cairo_save(page);
   cairo_translate(page, x, y);
   cairo_scale(page, 1 / pixels_, 1 / pixels_);
@@ -59,9 +61,23 @@ void ModelImage::CopyFrom(const ModelImage& other) {
   cairo_surface_mark_dirty(surface_);
 }
 
+void ModelImage::Name(const std::string& name) {
+  cairo_surface_flush(surface_);
+  char* id = static_cast<char*>(std::malloc(name.size()));
+  if (!id) throw std::bad_alloc();
+  std::memcpy(id, name.data(), name.size());
+  if (cairo_surface_set_mime_data(surface_, CAIRO_MIME_TYPE_UNIQUE_ID,
+                                  reinterpret_cast<unsigned char*>(id), name.size(), std::free,
+                                  id) != CAIRO_STATUS_SUCCESS) {
+    std::free(id);
+    throw std::bad_alloc();
+  }
+}
+
 namespace {
-// Two pixels per point: sharp at print size, a few tens of kilobytes a page.
-constexpr double kViewPixels = 2.0;
+// One and a half pixels per point: sharp enough at print size, some 30
+// kilobytes a step.
+constexpr double kViewPixels = 1.5;
 }  // namespace
 
 StepView::StepView(const ModelExtent& extent, double width, double height)
@@ -72,26 +88,39 @@ StepView::StepView(const ModelExtent& extent, double width, double height)
 }
 
 void StepView::Paint(cairo_t* page, double x, double y) {
-  shown_.CopyFrom(kept_);
-  renderer_->DrawPending(shown_.Context());
+  if (changed_) {
+    shown_.CopyFrom(kept_);
+    renderer_->DrawPending(shown_.Context());
+    shown_.Name("view " + std::to_string(++drawings_));
+    changed_ = false;
+  }
   shown_.Paint(page, x, y);
 }
 
 void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32_t colour,
               double x, double y, double width, double height, double largest) {
+  // Three pixels per point: a small picture, sharp in print, without the
+  // seams a viewer leaves between a vector drawing's cells.
+  constexpr double kPixels = 3.0;
   const PartKind& part = kPartKinds[kind];
   const double rows = part.width, columns = part.length;
   const double tall = std::max(part.height, 1) * kPlateRise + kStudRise;
   // In units: across from the left corner (-rows) to the right (columns);
   // down from the back corner's studs to the front corner on the ground.
   const double across = rows + columns, down = across / 2 + tall;
+  const double unit = std::min({width / across, height / down, largest});
+  const double w = across * unit + 2, h = down * unit + 2;  // a point free round it
+  ModelImage image({0, 0, 0}, w, h, kPixels);
   ModelProjection p;
-  p.unit = std::min({width / across, height / down, largest});
-  p.originX = x + width / 2 - (columns - rows) / 2 * p.unit;
-  p.originY = y + height / 2 - (across / 2 - tall) / 2 * p.unit;
-  renderer.Start(cr, p);
+  p.unit = unit * kPixels;
+  p.originX = (1 + rows * unit) * kPixels;
+  p.originY = (1 + tall * unit) * kPixels;
+  renderer.Start(image.Context(), p);
   renderer.Put({kind, 0, 0, part.width, part.length, 0, colour});
   renderer.Finish();
+  image.Name("part " + std::to_string(kind) + " " + std::to_string(colour) + " " +
+             std::to_string(unit));
+  image.Paint(cr, x + (width - w) / 2, y + (height - h) / 2);
 }
 
 }  // namespace terrabrick

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "model/BuildPlan.h"
 #include "render/BrickRenderer.h"
@@ -49,6 +50,9 @@ class ModelImage {
   void Paint(cairo_t* page, double x, double y) const;
   // Copies the other image's pixels (of the same size) into this one.
   void CopyFrom(const ModelImage& other);
+  // Names the pixels: a PDF holds the pixels of one name once, however
+  // many pages show them.
+  void Name(const std::string& name);
 
  private:
   cairo_surface_t* surface_;
@@ -62,21 +66,27 @@ class ModelImage {
 class StepView {
  public:
   StepView(const ModelExtent& extent, double width, double height);
-  void Lay(const PlacedPart& part) { renderer_->Put(part); }
+  void Lay(const PlacedPart& part) { Put(part); }
   void BeginStep(std::uint32_t step) { renderer_->SetStep(step, true); }
-  void Put(const PlacedPart& part) { renderer_->Put(part); }
-  // The model so far onto the page at (x, y).
+  void Put(const PlacedPart& part) {
+    renderer_->Put(part);
+    changed_ = true;
+  }
+  // The model so far onto the page at (x, y); drawn again only after parts
+  // came, so the pages of one step share one image in the file.
   void Paint(cairo_t* page, double x, double y);
 
  private:
   std::unique_ptr<BrickRenderer> renderer_;
   ModelImage kept_;  // what can change no more
   ModelImage shown_;
+  bool changed_ = true;
+  std::uint64_t drawings_ = 0;
 };
 
 // Part kPartKinds[kind] in the LDraw colour, long side to the right, drawn
 // as large as fits the box (x, y, width, height) and centred in it, at most
-// `largest` points per stud.
+// `largest` points per stud. Each part, colour and size is held once in the file.
 void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32_t colour,
               double x, double y, double width, double height, double largest);
 
