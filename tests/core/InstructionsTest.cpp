@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -40,6 +41,18 @@ int PageCount(const std::string& pdf) {
   std::smatch m;
   const std::string info = Shell("pdfinfo '" + pdf + "'");
   return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+}
+
+// The size of the smallest text in the file, in points: pdftotext's word
+// boxes run from the font's ascent to its descent, 1.164 times the size in
+// the booklet's font (DejaVu Sans: 0.928 up, 0.236 down).
+double SmallestTextPoints(const std::string& pdf) {
+  const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
+  const std::regex word("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\"");
+  double smallest = 1e9;
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+    smallest = std::min(smallest, (std::stod((*it)[2]) - std::stod((*it)[1])) / 1.164);
+  return smallest;
 }
 
 // (part id, colour name) -> count
@@ -168,6 +181,7 @@ TEST(Instructions, HandMadePlanPagesAndTextMatchThePlan) {
   }
   EXPECT_EQ(booklet.partsToGather, all);
   Shell("qpdf --check '" + pdf + "' > /dev/null");
+  EXPECT_GE(SmallestTextPoints(pdf), 6.99);
 }
 
 TEST(Instructions, PaperSizesAndEmbeddedFonts) {
@@ -287,6 +301,7 @@ TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
       EXPECT_EQ(booklet.stepPages, static_cast<int>(steps.size()));
     }
     Shell("qpdf --check '" + folder / "m.pdf" + "' > /dev/null");
+    EXPECT_GE(SmallestTextPoints(folder / "m.pdf"), 6.99);
   }
 }
 
