@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "booklet/BookletPages.h"
 #include "booklet/InstructionsWriter.h"
 #include "formats/ModelExport.h"
 #include "model/LDrawPalette.h"
@@ -302,6 +303,33 @@ TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
     }
     Shell("qpdf --check '" + folder / "m.pdf" + "' > /dev/null");
     EXPECT_GE(SmallestTextPoints(folder / "m.pdf"), 6.99);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Colours that print alike are named by code on the plans, all but the
+// commonest of them; colours plainly apart are not.
+TEST(Instructions, ColoursThatLookAlikeAreNamedButTheCommonest) {
+  struct Case {
+    std::int32_t common, rare;  // LDraw codes: 3 parts of the first, 1 of the second
+    bool alike;
+  };
+  const Case cases[] = {
+      {15, 151, true},  // White, Very Light Bluish Grey
+      {71, 7, true},    // Light Bluish Grey, Light Grey
+      {4, 1, false},    // Red, Blue
+      {15, 0, false},   // White, Black
+  };
+  for (const Case& c : cases) {
+    PartsCount parts;
+    for (const std::int32_t colour : {c.common, c.common, c.common, c.rare})
+      parts.Put(PlacedPart{kPlate1x2, 0, 0, 1, 2, 0, colour});
+    const ColourSet named = AlikeColours(parts);
+    EXPECT_EQ(named[CheckedPaletteIndex(c.rare)], c.alike) << c.common << " " << c.rare;
+    EXPECT_FALSE(named[CheckedPaletteIndex(c.common)]) << c.common;
   }
 }
 
