@@ -157,7 +157,7 @@ BookletPages::BookletPages(PdfDocument& pdf)
       cr_(pdf.Context()),
       regular_(cairo_toy_font_face_create(kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL)),
       bold_(cairo_toy_font_face_create(kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD)),
-      partRenderer_(std::make_unique<BrickRenderer>()) {}
+      coverRenderer_(std::make_unique<BrickRenderer>()) {}
 
 BookletPages::~BookletPages() {
   cairo_font_face_destroy(regular_);
@@ -210,9 +210,9 @@ void BookletPages::Cover(const CoverFacts& f) {
   const double boxWidth = std::round(page.width * 0.58);
   {
     const auto picture = std::make_unique<ModelImage>(extent.Extent(), boxWidth, boxHeight, 1.5);
-    partRenderer_->Start(picture->Context(), picture->Projection());
-    f.replay(*partRenderer_);
-    partRenderer_->Finish();
+    coverRenderer_->Start(picture->Context(), picture->Projection());
+    f.replay(*coverRenderer_);
+    coverRenderer_->Finish();
     picture->Name("cover");
     picture->Paint(cr_, kMargin, boxTop);
   }
@@ -282,8 +282,8 @@ void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
   const PartKind& part = kPartKinds[kind];
   const LDrawColour& colour = PaletteColour(colourIndex);
   const double picture = kEntryPicture * scale, h = kEntryHeight * scale;
-  DrawPart(cr_, *partRenderer_, kind, colour.code, x, y + 2 * scale, picture, h - 4 * scale,
-           kPictureStud * scale);
+  partPictures_.Draw(cr_, kind, colour.code, x, y + 2 * scale, picture, h - 4 * scale,
+                     kPictureStud * scale);
   const double textX = x + picture + 5 * scale;
   // Kept to its cell: where many parts crowd a call-out, text at its
   // smallest is cut rather than run into the next entry.

@@ -75,7 +75,8 @@ class BookletPages {
   int page_ = 0;
   int pages_ = 0;
   ColourSet alike_;
-  std::unique_ptr<BrickRenderer> partRenderer_;  // call-outs, the inventory, the cover
+  std::unique_ptr<BrickRenderer> coverRenderer_;
+  PartPictures partPictures_;  // call-outs and the inventory
   std::unique_ptr<StepView> view_;               // made once the cover has measured the model
   int viewStep_ = 0;                             // the step the view has been given
   PartsCount stepParts_;  // what a step page places, for its call-out

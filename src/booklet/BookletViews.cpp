@@ -97,8 +97,14 @@ void StepView::Paint(cairo_t* page, double x, double y) {
   shown_.Paint(page, x, y);
 }
 
-void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32_t colour,
-              double x, double y, double width, double height, double largest) {
+PartPictures::PartPictures()
+    : renderer_(std::make_unique<BrickRenderer>()),
+      kept_(std::make_unique<std::array<Kept, kKept>>()) {}
+
+PartPictures::~PartPictures() = default;
+
+void PartPictures::Draw(cairo_t* cr, std::size_t kind, std::int32_t colour, double x, double y,
+                        double width, double height, double largest) {
   // Three pixels per point: a small picture, sharp in print, without the
   // seams a viewer leaves between a vector drawing's cells.
   constexpr double kPixels = 3.0;
@@ -110,17 +116,29 @@ void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32
   const double across = rows + columns, down = across / 2 + tall;
   const double unit = std::min({width / across, height / down, largest});
   const double w = across * unit + 2, h = down * unit + 2;  // a point free round it
-  ModelImage image({0, 0, 0}, w, h, kPixels);
-  ModelProjection p;
-  p.unit = unit * kPixels;
-  p.originX = (1 + rows * unit) * kPixels;
-  p.originY = (1 + tall * unit) * kPixels;
-  renderer.Start(image.Context(), p);
-  renderer.Put({kind, 0, 0, part.width, part.length, 0, colour});
-  renderer.Finish();
-  image.Name("part " + std::to_string(kind) + " " + std::to_string(colour) + " " +
-             std::to_string(unit));
-  image.Paint(cr, x + (width - w) / 2, y + (height - h) / 2);
+  Kept* slot = &(*kept_)[0];
+  for (Kept& k : *kept_) {
+    if (k.image && k.kind == kind && k.colour == colour && k.unit == unit) {
+      slot = &k;
+      break;
+    }
+    if (k.used < slot->used) slot = &k;
+  }
+  if (!(slot->image && slot->kind == kind && slot->colour == colour && slot->unit == unit)) {
+    slot->image = std::make_unique<ModelImage>(ModelExtent{0, 0, 0}, w, h, kPixels);
+    ModelProjection p;
+    p.unit = unit * kPixels;
+    p.originX = (1 + rows * unit) * kPixels;
+    p.originY = (1 + tall * unit) * kPixels;
+    renderer_->Start(slot->image->Context(), p);
+    renderer_->Put({kind, 0, 0, part.width, part.length, 0, colour});
+    renderer_->Finish();
+    slot->image->Name("part " + std::to_string(kind) + " " + std::to_string(colour) + " " +
+                      std::to_string(unit));
+    *slot = {kind, colour, unit, 0, std::move(slot->image)};
+  }
+  slot->used = ++clock_;
+  slot->image->Paint(cr, x + (width - w) / 2, y + (height - h) / 2);
 }
 
 }  // namespace terrabrick

@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,10 +85,33 @@ class StepView {
   std::uint64_t drawings_ = 0;
 };
 
-// Part kPartKinds[kind] in the LDraw colour, long side to the right, drawn
-// as large as fits the box (x, y, width, height) and centred in it, at most
-// `largest` points per stud. Each part, colour and size is held once in the file.
-void DrawPart(cairo_t* cr, BrickRenderer& renderer, std::size_t kind, std::int32_t colour,
-              double x, double y, double width, double height, double largest);
+// Pictures of single parts: part kPartKinds[kind] in the LDraw colour, long
+// side to the right, as large as fits a box and centred in it, at most
+// `largest` points per stud. The latest pictures are kept, so a part shown
+// on page after page is drawn once; each part, colour and size is held once
+// in the file.
+class PartPictures {
+ public:
+  PartPictures();
+  ~PartPictures();
+  PartPictures(const PartPictures&) = delete;
+  PartPictures& operator=(const PartPictures&) = delete;
+
+  void Draw(cairo_t* cr, std::size_t kind, std::int32_t colour, double x, double y,
+            double width, double height, double largest);
+
+ private:
+  struct Kept {
+    std::size_t kind = 0;
+    std::int32_t colour = 0;
+    double unit = 0;
+    std::uint64_t used = 0;  // when last drawn; the oldest makes room
+    std::unique_ptr<ModelImage> image;
+  };
+  static constexpr std::size_t kKept = 64;  // some 3 MB of pixels at most
+  std::unique_ptr<BrickRenderer> renderer_;
+  std::unique_ptr<std::array<Kept, kKept>> kept_;
+  std::uint64_t clock_ = 0;
+};
 
 }  // namespace terrabrick
