@@ -26,6 +26,14 @@ constexpr const char* kFont = "DejaVu Sans";
 // A list entry at scale 1: the part's picture, then its count, name and colour.
 constexpr double kEntryWidth = 134.0;
 constexpr double kEntryHeight = 40.0;
+// Shrunk, an entry keeps room for its text at the smallest size: the lines
+// below the count, and most names beside a small picture.
+constexpr double kLeastEntryWidth = 96.0;
+constexpr double kLeastEntryHeight = 31.0;
+// The step's view gives way to a crowded call-out, down to this share of its
+// height; below it the view is left out (only a step of many kinds of parts,
+// a whole layer, comes to that).
+constexpr double kLeastViewShare = 0.35;
 constexpr double kEntryPicture = 42.0;
 constexpr double kPictureStud = 9.0;  // the largest a call-out draws a stud, at scale 1
 // The inventory's entries and colour headings.
@@ -87,6 +95,7 @@ constexpr double kAlike = 150.0;
 struct GridFit {
   int columns, rows;
   double scale;
+  double width, height;  // of an entry
 };
 
 // The fewest columns that hold count entries in the box at the scale, the
@@ -94,9 +103,11 @@ struct GridFit {
 GridFit FitEntries(std::size_t count, double width, double height, double scale) {
   for (int columns = 1;; ++columns) {
     const double s = std::min(scale, width / (columns * kEntryWidth));
-    const int rows = std::max(1, static_cast<int>(height / (kEntryHeight * s)));
-    if (static_cast<std::size_t>(columns) * rows >= count || s < scale * 0.5)
-      return {columns, rows, s};
+    const double w = std::max(kEntryWidth * s, kLeastEntryWidth);
+    const double h = std::max(kEntryHeight * s, kLeastEntryHeight);
+    const int rows = std::max(1, static_cast<int>(height / h));
+    if (static_cast<std::size_t>(columns) * rows >= count || (columns + 1) * kLeastEntryWidth > width)
+      return {columns, rows, s, w, h};
   }
 }
 
@@ -281,21 +292,26 @@ void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
                          std::size_t colourIndex, std::uint64_t count) {
   const PartKind& part = kPartKinds[kind];
   const LDrawColour& colour = PaletteColour(colourIndex);
-  const double picture = kEntryPicture * scale, h = kEntryHeight * scale;
+  // The text at its sizes, never below the smallest, lines never overlapping.
+  const double countSize = std::max(12 * scale, 9.0), small = std::max(7 * scale, kSmallest);
+  const double width = std::max(kEntryWidth * scale, kLeastEntryWidth);
+  const double h = std::max(kEntryHeight * scale, kLeastEntryHeight);
+  const double textWidth = std::max(86 * scale, kLeastEntryWidth - 24);
+  const double picture = width - textWidth - 4 * scale;
   partPictures_.Draw(cr_, kind, colour.code, x, y + 2 * scale, picture, h - 4 * scale,
                      kPictureStud * scale);
-  const double textX = x + picture + 5 * scale;
-  // Kept to its cell: where many parts crowd a call-out, text at its
-  // smallest is cut rather than run into the next entry.
+  const double textX = x + picture + 4 * scale;
+  // Kept to its cell: a long colour name at its smallest is cut rather than
+  // run into the next entry.
   cairo_save(cr_);
-  cairo_rectangle(cr_, x, y, kEntryWidth * scale, h);
+  cairo_rectangle(cr_, x, y, width - 2, h);
   cairo_clip(cr_);
+  const double line1 = y + countSize + 1, line2 = line1 + small + 3, line3 = line2 + small + 2;
   cairo_set_source_rgb(cr_, 0, 0, 0);
-  Text(textX, y + 13 * scale, Printf("%sx", Thousands(count).c_str()).c_str(), 12 * scale, true);
+  Text(textX, line1, Printf("%sx", Thousands(count).c_str()).c_str(), countSize, true);
   cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
-  Text(textX, y + 24 * scale, (std::string(part.description) + " \u00b7 " + part.id).c_str(),
-       7 * scale);
-  Text(textX, y + 34 * scale, ColourLabel(colour).c_str(), 7 * scale);
+  Text(textX, line2, (std::string(part.description) + " \u00b7 " + part.id).c_str(), small);
+  Text(textX, line3, ColourLabel(colour).c_str(), small);
   cairo_restore(cr_);
 }
 
@@ -342,17 +358,6 @@ void BookletPages::Step(const StepFacts& f) {
            : Printf("Bottoms %d plates up", f.z).c_str(),
        9);
 
-  // The model so far, the step's parts in colour: given the step's parts once.
-  const Box view = ViewBox(page);
-  if (view_) {
-    if (viewStep_ != f.step) {
-      viewStep_ = f.step;
-      view_->BeginStep(static_cast<std::uint32_t>(f.step));
-      for (const PlacedPart& part : f.parts) view_->Put(part);
-    }
-    view_->Paint(cr_, view.x, view.y);
-  }
-
   stepParts_ = PartsCount();
   const bool reachesIn = DrawSectionPlan(cr_, f, kPlanLeft, kPlanTop, stud, stepParts_);
   PlanCodes(f, kPlanLeft, kPlanTop, stud);
@@ -364,9 +369,32 @@ void BookletPages::Step(const StepFacts& f) {
     Text(kPlanLeft - 4, kPlanTop + (d - sec.d0 + 0.5) * stud + 2.6, std::to_string(d + 1).c_str(),
          7.5, false, 1.0);
 
-  // Under the view: which baseplate this is, then the parts to place.
+  // The view, as tall as the call-out leaves room for; under it which
+  // baseplate this is, then the parts to place.
   const Box side = SideColumn(page);
-  double listY = view.y + view.height + 6;
+  const Box view = ViewBox(page);
+  const double keyHeight = fp.Sections() > 1 ? std::max(fp.SectionsDown() * kKeyCell, 24.0) + 10 : 0;
+  const int notes = 1 + (reachesIn ? 1 : 0) + (f.z > 0 ? 1 : 0) + (alike_.any() ? 1 : 0);
+  // The call-out's height with the view left out: the column less the key,
+  // the heading, the notes and the gaps between them.
+  const double room = side.height - keyHeight - 16 - notes * 10 - 14;
+  const int widest = std::max(1, static_cast<int>(side.width / kLeastEntryWidth));
+  const double needed = std::ceil(static_cast<double>(stepParts_.Lots()) / widest) * kLeastEntryHeight + 1;
+  const GridFit atFullView = FitEntries(stepParts_.Lots(), side.width, room - view.height, 1.0);
+  const double viewScale =
+      static_cast<std::size_t>(atFullView.rows) * atFullView.columns >= stepParts_.Lots()
+          ? 1.0
+          : std::clamp((room - needed) / view.height, 0.0, 1.0);
+  const double shown = viewScale >= kLeastViewShare ? viewScale : 0.0;
+  if (view_) {
+    if (viewStep_ != f.step) {
+      viewStep_ = f.step;
+      view_->BeginStep(static_cast<std::uint32_t>(f.step));
+      for (const PlacedPart& part : f.parts) view_->Put(part);
+    }
+    if (shown > 0) view_->Paint(cr_, view.x + view.width * (1 - shown) / 2, view.y, shown);
+  }
+  double listY = view.y + view.height * shown + 6;
   if (fp.Sections() > 1) {
     for (int s = 0; s < fp.Sections(); ++s) {
       const double kx = side.x + s % fp.SectionsAcross() * kKeyCell;
@@ -409,7 +437,7 @@ void BookletPages::Step(const StepFacts& f) {
   note("Hatched: plates; plain: bricks");
 
   // The call-out: the parts in 3-D, as many columns as they need.
-  const double calloutTop = listY, calloutHeight = notesY - 2 - listY;
+  const double calloutTop = listY, calloutHeight = notesY - 6 - listY;
   cairo_rectangle(cr_, side.x - 3, calloutTop - 3, side.width + 6, calloutHeight + 6);
   cairo_set_source_rgb(cr_, 0.95, 0.95, 0.93);
   cairo_fill(cr_);
@@ -419,8 +447,8 @@ void BookletPages::Step(const StepFacts& f) {
   for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
     for (std::size_t c = 0; c < palette.size(); ++c)
       if (const std::uint64_t count = stepParts_.Count(kind, c); count > 0) {
-        Entry(side.x + n / fit.rows * kEntryWidth * fit.scale,
-              calloutTop + n % fit.rows * kEntryHeight * fit.scale, fit.scale, kind, c, count);
+        Entry(side.x + n / fit.rows * fit.width, calloutTop + n % fit.rows * fit.height, fit.scale,
+              kind, c, count);
         ++n;
       }
   EndPage();

@@ -43,10 +43,10 @@ ModelImage::~ModelImage() {
   cairo_surface_destroy(surface_);
 }
 
-void ModelImage::Paint(cairo_t* page, double x, double y) const {
+void ModelImage::Paint(cairo_t* page, double x, double y, double scale) const {
   cairo_save(page);
   cairo_translate(page, x, y);
-  cairo_scale(page, 1 / pixels_, 1 / pixels_);
+  cairo_scale(page, scale / pixels_, scale / pixels_);
   cairo_set_source_surface(page, surface_, 0, 0);
   cairo_paint(page);
   cairo_restore(page);
@@ -87,14 +87,14 @@ StepView::StepView(const ModelExtent& extent, double width, double height)
   renderer_->Start(kept_.Context(), kept_.Projection());
 }
 
-void StepView::Paint(cairo_t* page, double x, double y) {
+void StepView::Paint(cairo_t* page, double x, double y, double scale) {
   if (changed_) {
     shown_.CopyFrom(kept_);
     renderer_->DrawPending(shown_.Context());
     shown_.Name("view " + std::to_string(++drawings_));
     changed_ = false;
   }
-  shown_.Paint(page, x, y);
+  shown_.Paint(page, x, y, scale);
 }
 
 PartPictures::PartPictures()

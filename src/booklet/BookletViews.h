@@ -47,8 +47,9 @@ class ModelImage {
   cairo_t* Context() const { return cr_; }
   cairo_surface_t* Surface() const { return surface_; }
   const ModelProjection& Projection() const { return projection_; }
-  // Paints the image onto the page with its top left corner at (x, y).
-  void Paint(cairo_t* page, double x, double y) const;
+  // Paints the image onto the page with its top left corner at (x, y),
+  // its size times scale.
+  void Paint(cairo_t* page, double x, double y, double scale = 1) const;
   // Copies the other image's pixels (of the same size) into this one.
   void CopyFrom(const ModelImage& other);
   // Names the pixels: a PDF holds the pixels of one name once, however
@@ -73,9 +74,9 @@ class StepView {
     renderer_->Put(part);
     changed_ = true;
   }
-  // The model so far onto the page at (x, y); drawn again only after parts
+  // The model so far onto the page at (x, y), its size times scale; drawn again only after parts
   // came, so the pages of one step share one image in the file.
-  void Paint(cairo_t* page, double x, double y);
+  void Paint(cairo_t* page, double x, double y, double scale);
 
  private:
   std::unique_ptr<BrickRenderer> renderer_;
