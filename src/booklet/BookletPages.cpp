@@ -311,7 +311,8 @@ void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
   Text(textX, line1, Printf("%sx", Thousands(count).c_str()).c_str(), countSize, true);
   cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
   Text(textX, line2, (std::string(part.description) + " \u00b7 " + part.id).c_str(), small);
-  Text(textX, line3, ColourLabel(colour).c_str(), small);
+  // The code first: where a long name is cut, what tells the colour stays.
+  Text(textX, line3, ("(" + std::to_string(colour.code) + ") " + colour.name).c_str(), small);
   cairo_restore(cr_);
 }
 

@@ -67,14 +67,14 @@ struct BookletText {
   int stepPages = 0;
 };
 
-// Reads each page's list entries: "Nx", "name · id", then "colour (code)".
+// Reads each page's list entries: "Nx", "name · id", then "(code) colour".
 // pdftotext joins text on one baseline into a line, so a grid number may
 // stand in front of an entry's line: the patterns look for the line's end.
 BookletText ReadBooklet(const std::string& pdf) {
   const std::string text = Shell("pdftotext -raw -enc UTF-8 '" + pdf + "' -");
   BookletText booklet;
   const std::regex step("(?:^|^\\d+ )Step (\\d+) of \\d+$"), plate("Baseplate (\\d+) of \\d+$"),
-      entry("^([\\d,]+)x$"), id(" \u00b7 (\\w+)$"), colour("^([A-Z][A-Za-z ]*) \\(\\d+\\)$");
+      entry("^([\\d,]+)x$"), id(" \u00b7 (\\w+)$"), colour("^\\(\\d+\\) ([A-Z][A-Za-z ]*)$");
   std::istringstream pages(text);
   std::string page;
   while (std::getline(pages, page, '\f')) {
