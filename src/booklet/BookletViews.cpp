@@ -30,8 +30,11 @@ ModelImage::ModelImage(const ModelExtent& extent, double width, double height, d
                                           static_cast<int>(std::ceil(height * pixels)))),
       cr_(cairo_create(surface_)),
       pixels_(pixels) {
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
-    throw Error(std::string("Cannot draw the model: ") + cairo_status_to_string(cairo_status(cr_)));
+  if (const cairo_status_t status = cairo_status(cr_); status != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+    throw Error(std::string("Cannot draw the model: ") + cairo_status_to_string(status));
+  }
   cairo_set_source_rgb(cr_, 1, 1, 1);
   cairo_paint(cr_);
   const double w = cairo_image_surface_get_width(surface_), h = cairo_image_surface_get_height(surface_);
