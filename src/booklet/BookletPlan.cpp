@@ -167,17 +167,29 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
     plates = true;
   }
   if (plates) {
-    cairo_save(cr);
-    cairo_clip(cr);
-    const double step = stud / 2.5;
-    for (double t = 0; t < (W + H) * stud; t += step) {
-      cairo_move_to(cr, left + t, top);
-      cairo_line_to(cr, left + t - H * stud, top + H * stud);
+    // One fill with a repeating tile of one diagonal: the file holds the
+    // tile once a page, not a line per stripe.
+    const double t = stud / 2.5;
+    const cairo_rectangle_t tileBox{0, 0, t, t};
+    cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &tileBox);
+    cairo_t* tc = cairo_create(tile);
+    for (const double k : {-1.0, 0.0, 1.0}) {
+      cairo_move_to(tc, k * t, t);
+      cairo_line_to(tc, (k + 1) * t, 0);
     }
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
-    cairo_set_line_width(cr, 0.6);
-    cairo_stroke(cr);
-    cairo_restore(cr);
+    cairo_set_source_rgba(tc, 0, 0, 0, 0.3);
+    cairo_set_line_width(tc, 0.6);
+    cairo_stroke(tc);
+    cairo_destroy(tc);
+    cairo_pattern_t* hatch = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(hatch, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, -left, -top);
+    cairo_pattern_set_matrix(hatch, &shift);
+    cairo_set_source(cr, hatch);
+    cairo_fill(cr);
+    cairo_pattern_destroy(hatch);
+    cairo_surface_destroy(tile);
   }
 
   // Outlines where two parts meet or a part ends: solid beside a part placed

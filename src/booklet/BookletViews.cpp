@@ -78,9 +78,9 @@ void ModelImage::Name(const std::string& name) {
 }
 
 namespace {
-// One and a half pixels per point: sharp enough at print size, some 30
+// One and a quarter pixels per point: sharp enough at print size, some 20
 // kilobytes a step.
-constexpr double kViewPixels = 1.5;
+constexpr double kViewPixels = 1.25;
 }  // namespace
 
 StepView::StepView(const ModelExtent& extent, double width, double height)
