@@ -78,9 +78,10 @@ void ModelImage::Name(const std::string& name) {
 }
 
 namespace {
-// One and a quarter pixels per point: sharp enough at print size, some 20
-// kilobytes a step.
-constexpr double kViewPixels = 1.25;
+// One and a half pixels per point: sharp enough at print size, some 30
+// kilobytes a step, and a 64-stud footprint still large enough for studs
+// and edge lines.
+constexpr double kViewPixels = 1.5;
 }  // namespace
 
 StepView::StepView(const ModelExtent& extent, double width, double height)
