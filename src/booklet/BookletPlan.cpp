@@ -6,6 +6,7 @@
 
 #include "booklet/BookletDrawing.h"
 #include "model/LDrawPalette.h"
+#include "model/PartCatalogue.h"
 
 namespace terrabrick {
 
@@ -152,6 +153,43 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
     const Rgb colour = ToRgb(PaletteColour(key / 2).rgb);
     SetColour(cr, key % 2 ? Faded(colour, 0.5) : colour);
     cairo_fill(cr);
+  }
+
+  // Plates hatched, so that a brick and a plate of one footprint and colour
+  // differ at a glance.
+  bool plates = false;
+  for (std::size_t p = 0; p < f.parts.size(); ++p) {
+    if (!(f.covers[p] & here) || kPartKinds[f.parts[p].kind].height != kPlatePlates) continue;
+    const PlanRect& r = f.rects[p];
+    const std::int32_t a0 = std::max(r.a0, sec.a0), d0 = std::max(r.d0, sec.d0);
+    cairo_rectangle(cr, left + (a0 - sec.a0) * stud, top + (d0 - sec.d0) * stud,
+                    (std::min(r.a1, sec.a1) - a0) * stud, (std::min(r.d1, sec.d1) - d0) * stud);
+    plates = true;
+  }
+  if (plates) {
+    // One fill with a repeating tile of one diagonal: the file holds the
+    // tile once a page, not a line per stripe.
+    const double t = stud / 2.5;
+    const cairo_rectangle_t tileBox{0, 0, t, t};
+    cairo_surface_t* tile = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &tileBox);
+    cairo_t* tc = cairo_create(tile);
+    for (const double k : {-1.0, 0.0, 1.0}) {
+      cairo_move_to(tc, k * t, t);
+      cairo_line_to(tc, (k + 1) * t, 0);
+    }
+    cairo_set_source_rgba(tc, 0, 0, 0, 0.3);
+    cairo_set_line_width(tc, 0.6);
+    cairo_stroke(tc);
+    cairo_destroy(tc);
+    cairo_pattern_t* hatch = cairo_pattern_create_for_surface(tile);
+    cairo_pattern_set_extend(hatch, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t shift;
+    cairo_matrix_init_translate(&shift, -left, -top);
+    cairo_pattern_set_matrix(hatch, &shift);
+    cairo_set_source(cr, hatch);
+    cairo_fill(cr);
+    cairo_pattern_destroy(hatch);
+    cairo_surface_destroy(tile);
   }
 
   // Outlines where two parts meet or a part ends: solid beside a part placed

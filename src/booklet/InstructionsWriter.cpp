@@ -12,7 +12,6 @@
 #include "model/Baseplates.h"
 #include "model/PartCatalogue.h"
 #include "model/Steps.h"
-#include "display/Redraw.h"
 #include "io/PassProgress.h"
 #include "terrain/Arithmetic.h"
 
@@ -41,6 +40,9 @@ class StepPagesSink : public StepSink {
       covers_[k] = SectionsCovered(footprint_, rects_[k]);
     }
     const int number = static_cast<int>(step.number);
+    // The baseplates stand in every later step's view.
+    if (step.plate < 0)
+      for (const PlacedPart& part : step.parts) pages_.Lay(part);
     pages_.Step({footprint_, step.plate, number, steps_, step.z, step.parts,
                  std::span(rects_.data(), count), std::span(covers_.data(), count), top_,
                  topColour_});
@@ -82,7 +84,7 @@ class StepPagesSink : public StepSink {
 
 }  // namespace
 
-void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
+void WriteBooklet(const Settings& settings, const Footprint& footprint,
                   const PlanSource& plan, SafeFile& file, SaveProgress* progress) {
   if (footprint.rows < 1 || footprint.columns < 1 || footprint.rows > kMaxFootprintStuds ||
       footprint.columns > kMaxFootprintStuds)
@@ -93,8 +95,8 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   plan(*tally, &firstPass);
 
   const PageSize page = LandscapePage(settings.paper);
-  const int partsPages = BookletPages::PartsPages(page, tally->Parts().Lots());
-  const std::uint64_t allPages = 1 + static_cast<std::uint64_t>(partsPages) + tally->StepPages();
+  const int inventoryPages = BookletPages::InventoryPages(page, tally->Parts());
+  const std::uint64_t allPages = 1 + tally->StepPages() + static_cast<std::uint64_t>(inventoryPages);
   // Refused before a page is drawn: a person prints hundreds of pages, and
   // tens of thousands would take minutes and gigabytes to make.
   if (allPages > static_cast<std::uint64_t>(std::max(settings.maxPages, 0)))
@@ -108,24 +110,21 @@ void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint
   PdfDocument pdf(file, page, "Building instructions");
   const auto drawer = std::make_unique<BookletPages>(pdf);
   drawer->SetPages(pages);
-  drawer->Cover({settings, iso, footprint, tally->Parts().Total(), tally->Parts().Lots(), layers,
-                 steps, pages});
-  drawer->PartsToGather(tally->Parts());
+  const PlanReplay replay = [&](PlanSink& sink) { plan(sink, nullptr); };
+  drawer->Cover({settings, replay, footprint, tally->Parts(), layers, steps, pages});
   StepPagesSink stepPages(*drawer, footprint, steps, progress);
   const auto splitter = std::make_unique<StepSplitter>(PlateCutOf(footprint), stepPages);
   plan(*splitter, nullptr);
+  drawer->Inventory(tally->Parts());
   pdf.Finish();
 }
 
 void WriteInstructions(const HeightGrid& grid, const Settings& settings, SafeFile& file,
                        SaveProgress* progress) {
-  // White where the window shows its face colour: the cover is paper.
-  const auto views = std::make_unique<TerrainViews>(0xFFFFFF);
-  RedrawViews(grid, settings.params, *views);
   const PlanSource plan = [&](PlanSink& sink, SaveProgress* planProgress) {
     PlanOnBaseplates(grid, settings, sink, planProgress);
   };
-  WriteBooklet(settings, views->iso, FootprintOfBlockStep(settings.params.BlockStep()),
+  WriteBooklet(settings, FootprintOfBlockStep(settings.params.BlockStep()),
                plan, file, progress);
 }
 

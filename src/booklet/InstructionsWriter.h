@@ -1,14 +1,13 @@
 #pragma once
 // Building instructions: a PDF booklet of the build-ready model. A cover with
-// the landscape and the settings that make it again, the parts to gather,
-// then a page for each small step (see model/Steps.h), bottom to top.
+// the model and the settings that make it again, a page for each small
+// step (see model/Steps.h), bottom to top, then the inventory of parts.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "booklet/BookletLayout.h"
-#include "display/Image.h"
 #include "io/SafeFile.h"
 #include "io/SaveProgress.h"
 #include "model/BuildPlan.h"
@@ -32,11 +31,11 @@ class BookletTooLong : public Error {
 using PlanSource = std::function<void(PlanSink&, SaveProgress*)>;
 
 // Writes the booklet of the plan into an open file, leaving the commit to the
-// caller. Plans twice: once for the totals on the cover and the parts pages,
-// once for the steps. The progress hears of both passes and may cancel. A
+// caller. Plans for the totals on the cover and the inventory, twice for the
+// cover's picture, once for the steps. The progress hears of both passes and may cancel. A
 // booklet of more pages than settings.maxPages is refused after the first
 // pass, before anything is drawn.
-void WriteBooklet(const Settings& settings, const IsoImage& iso, const Footprint& footprint,
+void WriteBooklet(const Settings& settings, const Footprint& footprint,
                   const PlanSource& plan, SafeFile& file, SaveProgress* progress = nullptr);
 
 // The booklet of the build-ready model of this grid, on the settings' paper;

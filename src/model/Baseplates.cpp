@@ -27,9 +27,7 @@ class BaseplateSink : public PlanSink {
     n_ = sampling.count;
     first_ = sampling.First();
     across_ = (n_ + kSide - 1) / kSide;
-    // A footprint smaller than one baseplate sits in its middle; larger ones
-    // are whole multiples of it (a power of two studs a side).
-    origin_ = first_ - (across_ * kSide - n_) / 2;
+    origin_ = BaseplatesUnder(sampling).first;
     std::iota(parent_.begin(), parent_.end(), 0);
   }
 
@@ -180,6 +178,14 @@ class BaseplateSink : public PlanSink {
 };
 
 }  // namespace
+
+BaseplateSpan BaseplatesUnder(const BlockSampling& sampling) {
+  // A footprint smaller than one baseplate sits in its middle; larger ones
+  // are whole multiples of it (a power of two studs a side).
+  const std::int32_t across = (sampling.count + kSide - 1) / kSide;
+  const std::int32_t first = sampling.First() - (across * kSide - sampling.count) / 2;
+  return {first, first + across * kSide - 1};
+}
 
 BaseplateCounts PlanOnBaseplates(const HeightGrid& grid, const Settings& settings, PlanSink& sink,
                                  SaveProgress* progress) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "model/BrickModel.h"
 #include "model/BuildPlan.h"
 #include "model/Settings.h"
 
@@ -25,6 +26,14 @@ struct BaseplateCounts {
   std::uint64_t baseplates = 0;
   std::uint64_t lots = 0;  // distinct part and colour
 };
+
+// Where the baseplates under a footprint sampled so lie: rows and columns
+// first..last (both ways the same), as wide as the footprint or wider.
+struct BaseplateSpan {
+  std::int32_t first;
+  std::int32_t last;
+};
+BaseplateSpan BaseplatesUnder(const BlockSampling& sampling);
 
 // Plans the build-ready model and hands the sink the baseplates' layer
 // (kBaseplateLayer: baseplates at z 0, height 0, and any ties at z 0) before

@@ -77,7 +77,7 @@ void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
 
 }  // namespace
 
-BrickRenderer::BrickRenderer() : ring_(std::make_unique<std::array<Slab, kRing>>()) {}
+BrickRenderer::BrickRenderer() : ring_(std::make_unique<std::array<Slab, kRing + 1>>()) {}
 
 BrickRenderer::~BrickRenderer() = default;
 
@@ -91,7 +91,7 @@ void BrickRenderer::Start(cairo_t* target, const ModelProjection& projection) {
   detail_ = projection.unit >= 3;
   step_ = 0;
   dimEarlier_ = false;
-  next_ = 0;
+  next_ = kBaseplateLevel;
   highest_ = -1;
   lastBottom_ = 0;
 }
@@ -101,14 +101,20 @@ void BrickRenderer::SetStep(std::uint32_t step, bool dimEarlier) {
   dimEarlier_ = dimEarlier;
 }
 
+namespace {
+constexpr std::size_t RingIndex(std::int64_t level, std::int64_t ring) {
+  return static_cast<std::size_t>(level < 0 ? ring : level % ring);
+}
+}  // namespace
+
 const BrickRenderer::Slab* BrickRenderer::SlabAt(std::int64_t level) const {
-  if (level < 0) return nullptr;
-  const Slab& slab = (*ring_)[static_cast<std::size_t>(level % kRing)];
+  if (level < kBaseplateLevel) return nullptr;
+  const Slab& slab = (*ring_)[RingIndex(level, kRing)];
   return slab.level == level ? &slab : nullptr;
 }
 
 BrickRenderer::Slab& BrickRenderer::FillSlab(std::int64_t level) {
-  Slab& slab = (*ring_)[static_cast<std::size_t>(level % kRing)];
+  Slab& slab = (*ring_)[RingIndex(level, kRing)];
   // Advance keeps every slab still needed within kRing levels of this one.
   if (slab.level != level) {
     Release(slab.level);
@@ -118,13 +124,13 @@ BrickRenderer::Slab& BrickRenderer::FillSlab(std::int64_t level) {
 }
 
 void BrickRenderer::Release(std::int64_t level) {
-  if (level < 0) return;
-  Slab& slab = (*ring_)[static_cast<std::size_t>(level % kRing)];
+  if (level < kBaseplateLevel) return;
+  Slab& slab = (*ring_)[RingIndex(level, kRing)];
   if (slab.level != level) return;
   for (std::int32_t a = slab.firstRow; a <= slab.lastRow; ++a)
     std::fill_n(slab.cells.begin() + a * kSide + slab.firstColumn,
                 slab.lastColumn - slab.firstColumn + 1, Cell{});
-  slab.level = -1;
+  slab.level = kUnused;
   slab.firstRow = slab.firstColumn = kSide;
   slab.lastRow = slab.lastColumn = -1;
 }
@@ -142,25 +148,30 @@ void BrickRenderer::Advance(std::int64_t z) {
   if (next_ < z - 1) next_ = z - 1;
 }
 
-void BrickRenderer::BeginLayer(std::int32_t z) { Advance(z); }
+// The baseplates' layer lies below z 0; their parts stand at z 0.
+void BrickRenderer::BeginLayer(std::int32_t z) { Advance(std::max(z, 0)); }
 
 void BrickRenderer::Put(const PlacedPart& part) {
   if (part.kind >= kPartKinds.size()) throw std::invalid_argument("unknown part kind");
   const std::int32_t height = kPartKinds[part.kind].height;
   const std::int64_t a0 = std::int64_t{part.r} + kGridHalf, b0 = std::int64_t{part.s} + kGridHalf;
-  if (height < 1 || height > kBrickPlates || part.rows < 1 || part.columns < 1 || a0 < 0 ||
+  if (height == 0 && (part.z != 0 || highest_ >= 0))
+    throw std::invalid_argument("baseplates come first, at z 0");
+  if (height < 0 || height > kBrickPlates || part.rows < 1 || part.columns < 1 || a0 < 0 ||
       b0 < 0 || a0 + part.rows > kSide || b0 + part.columns > kSide || part.z < 0)
     throw std::invalid_argument("a part outside the grid");
-  const std::int64_t z = part.z;
-  Advance(z);
+  // A baseplate fills the slab below level 0.
+  const std::int64_t z = height == 0 ? kBaseplateLevel : std::int64_t{part.z};
+  Advance(std::max<std::int64_t>(z, 0));
   const Colour colour = PartColour(part.colour);
   const std::int32_t a1 = static_cast<std::int32_t>(a0) + part.rows - 1;
   const std::int32_t b1 = static_cast<std::int32_t>(b0) + part.columns - 1;
-  for (std::int64_t level = z; level < z + height; ++level) {
+  const std::int64_t levels = std::max(height, 1);
+  for (std::int64_t level = z; level < z + levels; ++level) {
     Slab& slab = FillSlab(level);
     std::uint8_t ends = kOccupied;
     if (level == z) ends |= kPartBottom;
-    if (level == z + height - 1) ends |= kPartTop;
+    if (level == z + levels - 1) ends |= kPartTop;
     for (std::int32_t a = static_cast<std::int32_t>(a0); a <= a1; ++a) {
       for (std::int32_t b = static_cast<std::int32_t>(b0); b <= b1; ++b) {
         std::uint8_t flags = ends;
@@ -178,7 +189,7 @@ void BrickRenderer::Put(const PlacedPart& part) {
     slab.firstColumn = std::min(slab.firstColumn, static_cast<std::int32_t>(b0));
     slab.lastColumn = std::max(slab.lastColumn, b1);
   }
-  highest_ = std::max(highest_, z + height - 1);
+  highest_ = std::max(highest_, z + levels - 1);
 }
 
 void BrickRenderer::DrawPending(cairo_t* cr) const {
@@ -243,7 +254,8 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
   if (!leftOpen && !rightOpen) return;
   const BrickShades shades =
       ShadesOf(MakeColour(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
-  const double z0 = static_cast<double>(level), z1 = z0 + 1;
+  const double z1 = static_cast<double>(level) + 1;
+  const double z0 = level == kBaseplateLevel ? z1 - kBaseplateThickness : z1 - 1;
   const ImagePoint front0 = At(a + 1, b + 1, z0), front1 = At(a + 1, b + 1, z1);
   const ImagePoint left0 = At(a + 1, b, z0), left1 = At(a + 1, b, z1);
   const ImagePoint right0 = At(a, b + 1, z0), right1 = At(a, b + 1, z1);

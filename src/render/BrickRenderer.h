@@ -14,6 +14,9 @@
 // be drawn over a copy of the picture at any time, so a sequence of views of
 // a growing model costs no more than the model once.
 //
+// Baseplates (height 0, at z 0, before any other part) are a thin slab
+// under z 0, drawn before the slabs above, with studs where nothing stands.
+//
 // A booklet's step views: Start on a retained image; per step SetStep(n,
 // true), Put the step's parts, then paint the image on the page and
 // DrawPending onto the page. A single part (a call-out): Start on the page
@@ -50,8 +53,9 @@ class BrickRenderer : public PlanSink {
   void SetStep(std::uint32_t step, bool dimEarlier = false);
 
   // Layers and parts must come with their bottoms never below an earlier
-  // one's; that, a part outside the grid or one of a height other than 1 to
-  // 3 plates throws std::invalid_argument.
+  // one's, and baseplates at z 0 before anything else; that, a part outside
+  // the grid or one of a height other than 0 (a baseplate) to 3 plates throws
+  // std::invalid_argument.
   void BeginLayer(std::int32_t z) override;
   void Put(const PlacedPart& part) override;
   void EndLayer(std::int32_t) override {}
@@ -71,9 +75,13 @@ class BrickRenderer : public PlanSink {
     std::uint32_t step = 0;
   };
   static constexpr std::int32_t kSide = 2 * kGridHalf;
+  // The baseplates' slab: below level 0, thinner than a plate.
+  static constexpr std::int64_t kBaseplateLevel = -1;
+  static constexpr std::int64_t kUnused = kBaseplateLevel - 1;
+  static constexpr double kBaseplateThickness = 0.5;  // plates
   struct Slab {
     std::array<Cell, kSide * kSide> cells;
-    std::int64_t level = -1;  // the plate level it holds, -1 when unused
+    std::int64_t level = kUnused;  // the plate level it holds
     std::int32_t firstRow = kSide, lastRow = -1, firstColumn = kSide, lastColumn = -1;
     const Cell& At(std::int32_t a, std::int32_t b) const { return cells[a * kSide + b]; }
   };
@@ -97,14 +105,15 @@ class BrickRenderer : public PlanSink {
     return projection_.At(a - kGridHalf, b - kGridHalf, z);
   }
 
-  std::unique_ptr<std::array<Slab, kRing>> ring_;
+  // The ring's slabs, then the baseplates' slab.
+  std::unique_ptr<std::array<Slab, kRing + 1>> ring_;
   cairo_t* target_ = nullptr;
   ModelProjection projection_;
   double lineWidth_ = 1;
   bool detail_ = true;  // edge lines and studs, where the picture is large enough
   std::uint32_t step_ = 0;
   bool dimEarlier_ = false;
-  std::int64_t next_ = 0;      // the next slab to draw for good
+  std::int64_t next_ = kBaseplateLevel;  // the next slab to draw for good
   std::int64_t highest_ = -1;  // the highest slab holding a cell
   std::int64_t lastBottom_ = 0;  // parts may not start below this
 };

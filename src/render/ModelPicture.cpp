@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/Baseplates.h"
 #include "model/BrickModel.h"
 #include "render/BrickRenderer.h"
 #include "model/BuildPlan.h"
@@ -17,7 +18,8 @@ ModelExtent BuildReadyExtent(const HeightGrid& grid, const TerrainParams& params
   for (std::int32_t r = sampling.First(); r <= sampling.Last(); ++r)
     for (std::int32_t s = sampling.First(); s <= sampling.Last(); ++s)
       top = std::max(top, std::int64_t{SampleColumn(grid, params, range, sampling, r, s).stackHeight} + 1);
-  return {sampling.First(), sampling.Last(), top};
+  const BaseplateSpan baseplates = BaseplatesUnder(sampling);
+  return {std::min(sampling.First(), baseplates.first), std::max(sampling.Last(), baseplates.last), top};
 }
 
 namespace {
@@ -45,26 +47,6 @@ class BufferContext {
   cairo_surface_t* surface_;
   cairo_t* cr_;
 };
-// The renderer draws no part of height 0 yet: the baseplates' layer (the
-// baseplates and the plates tying them) stays out of the picture.
-class WithoutBaseplates : public PlanSink {
- public:
-  explicit WithoutBaseplates(PlanSink& out) : out_(out) {}
-  void BeginLayer(std::int32_t z) override {
-    dropping_ = z == kBaseplateLayer;
-    if (!dropping_) out_.BeginLayer(z);
-  }
-  void Put(const PlacedPart& part) override {
-    if (!dropping_) out_.Put(part);
-  }
-  void EndLayer(std::int32_t z) override {
-    if (!dropping_) out_.EndLayer(z);
-  }
-
- private:
-  PlanSink& out_;
-  bool dropping_ = false;
-};
 }  // namespace
 
 ModelPictureCounts RenderBuildReady(const HeightGrid& grid, const Settings& settings,
@@ -80,8 +62,7 @@ ModelPictureCounts RenderBuildReady(const HeightGrid& grid, const Settings& sett
   cairo_paint(cr);
   const double margin = std::max(2.0, 0.03 * std::min(width, height));
   renderer.Start(cr, FitProjection(extent, width, height, margin));
-  WithoutBaseplates drawn(renderer);
-  StepsUpTo upTo(drawn, lastStep);
+  StepsUpTo upTo(renderer, lastStep);
   const auto steps =
       std::make_unique<StepSplitter>(PlateCut::OfBlockStep(settings.params.BlockStep()), upTo);
   ModelPictureCounts counts;

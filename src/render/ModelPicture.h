@@ -37,9 +37,9 @@ struct ModelPictureCounts {
   std::uint64_t steps = 0;
 };
 
-// The footprint of the build-ready model of this grid and its tallest column
-// (a column stands its stack height plus one plate tall). Fails as the plan
-// does on a flat grid.
+// The build-ready model on its baseplates: their span (at least the
+// footprint) and its tallest column (a column stands its stack height plus
+// one plate tall). Fails as the plan does on a flat grid.
 ModelExtent BuildReadyExtent(const HeightGrid& grid, const TerrainParams& params);
 
 // Plans the build-ready model on its baseplates and draws its steps 1 to

@@ -190,11 +190,11 @@ class ModelViewTest : public QObject {
       QCOMPARE(form->lbStep->text(), QStringLiteral("Step %1 of %2").arg(step).arg(last));
       pictures[static_cast<std::size_t>(step)] = Opaque(form->Preview().Picture());
     }
-    // The first step lays the baseplates alone, which the picture leaves out.
+    // The first step lays the baseplates alone: they are drawn.
     const QColor background(0xF0, 0xF0, 0xF0);
     QImage empty(whole.size(), QImage::Format_RGB32);
     empty.fill(background);
-    QCOMPARE(pictures[1], empty);
+    QVERIFY(pictures[1] != empty);
     for (int step = 2; step <= last; ++step) {
       QVERIFY2(pictures[static_cast<std::size_t>(step)] != pictures[static_cast<std::size_t>(step - 1)],
                qPrintable(QString::number(step)));

@@ -236,6 +236,21 @@ TEST(BrickRendererTest, EarlierStepsFadeAndHiddenTopsDrawNoStuds) {
   cairo_surface_destroy(target);
 }
 
+// A baseplate is a thin slab under z 0, studded where nothing stands on it.
+TEST(BrickRendererTest, BaseplatesAreThinStuddedSlabsUnderTheModel) {
+  const Picture picture({Part(kBaseplate, -32, -32, 0, kBlue), Part(kBrick1x1, -6, -2, 0, kRed)});
+  const BrickShades blue = ShadesOf(PartColour(kBlue), false);
+  const double rise = 0.1 / kPlateRise;
+  // Its side shows half a plate tall below the front corner, nothing below that.
+  EXPECT_TRUE(Near(picture.At(0, -0.5, -0.25), Packed(blue.left)));
+  EXPECT_TRUE(Background(picture.At(0, -0.5, -0.75)));
+  // Its top between studs, a stud's side just below a stud's middle, and the
+  // brick standing on it.
+  EXPECT_TRUE(Near(picture.At(-3.9, -3.1, 0), Packed(blue.top)));
+  EXPECT_TRUE(Near(picture.At(-3.5, -3.5, -rise), Packed(blue.left)));
+  EXPECT_EQ(HueOf(picture.At(-5.5, -1.5, 1.5)), kRed);
+}
+
 TEST(BrickRendererTest, PartsOutOfOrderOrOutsideTheGridAreRefused) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
   cairo_t* cr = cairo_create(surface);
@@ -246,6 +261,11 @@ TEST(BrickRendererTest, PartsOutOfOrderOrOutsideTheGridAreRefused) {
   EXPECT_THROW(renderer.Put(Part(kBrick1x1, 64, 0, 5, kRed)), std::invalid_argument);
   EXPECT_THROW(renderer.Put(Part(kBrick1x4, 0, 61, 5, kRed)), std::invalid_argument);
   EXPECT_NO_THROW(renderer.Put(Part(kBrick1x4, -64, 60, 5, kRed)));
+  // Baseplates only at z 0, before any other part.
+  EXPECT_THROW(renderer.Put(Part(kBaseplate, -32, -32, 0, kBlue)), std::invalid_argument);
+  renderer.Start(cr, {});
+  EXPECT_THROW(renderer.Put(Part(kBaseplate, -32, -32, 1, kBlue)), std::invalid_argument);
+  EXPECT_NO_THROW(renderer.Put(Part(kBaseplate, -32, -32, 0, kBlue)));
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "booklet/BookletPages.h"
 #include "booklet/InstructionsWriter.h"
 #include "formats/ModelExport.h"
 #include "model/LDrawPalette.h"
@@ -42,6 +44,18 @@ int PageCount(const std::string& pdf) {
   return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
 }
 
+// The size of the smallest text in the file, in points: pdftotext's word
+// boxes run from the font's ascent to its descent, 1.164 times the size in
+// the booklet's font (DejaVu Sans: 0.928 up, 0.236 down).
+double SmallestTextPoints(const std::string& pdf) {
+  const std::string boxes = Shell("pdftotext -bbox '" + pdf + "' -");
+  const std::regex word("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\"");
+  double smallest = 1e9;
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+    smallest = std::min(smallest, (std::stod((*it)[2]) - std::stod((*it)[1])) / 1.164);
+  return smallest;
+}
+
 // (part id, colour name) -> count
 using Counts = std::map<std::pair<std::string, std::string>, long>;
 
@@ -53,19 +67,19 @@ struct BookletText {
   int stepPages = 0;
 };
 
-// Reads each page's list entries: "N × description" then "colour · id".
+// Reads each page's list entries: "Nx", "name · id", then "(code) colour".
 // pdftotext joins text on one baseline into a line, so a grid number may
 // stand in front of an entry's line: the patterns look for the line's end.
 BookletText ReadBooklet(const std::string& pdf) {
   const std::string text = Shell("pdftotext -raw -enc UTF-8 '" + pdf + "' -");
   BookletText booklet;
-  const std::regex step("^Step (\\d+) of \\d+$"), plate("Baseplate (\\d+) of \\d+$"),
-      entry("(\\d+) \u00d7 (.+)$"), colour("([A-Z][A-Za-z ]*) \u00b7 (\\w+)$");
+  const std::regex step("(?:^|^\\d+ )Step (\\d+) of \\d+$"), plate("Baseplate (\\d+) of \\d+$"),
+      entry("^([\\d,]+)x$"), id(" \u00b7 (\\w+)$"), colour("^\\(\\d+\\) ([A-Z][A-Za-z ]*)$");
   std::istringstream pages(text);
   std::string page;
   while (std::getline(pages, page, '\f')) {
     std::istringstream lines(page);
-    std::string line, previous;
+    std::string line, partId;
     int stepNumber = 0;
     bool gather = false;
     long count = 0;
@@ -75,17 +89,20 @@ BookletText ReadBooklet(const std::string& pdf) {
         stepNumber = std::stoi(m[1]);
         ++booklet.stepPages;
         booklet.baseplates[stepNumber];
-      } else if (line == "Parts to gather") {
+      } else if (line == "Inventory") {
         gather = true;
         ++booklet.partsPages;
       } else if (std::regex_search(line, m, plate) && stepNumber > 0) {
         booklet.baseplates[stepNumber].push_back(std::stoi(m[1]));
       } else if (std::regex_search(line, m, entry)) {
-        count = std::stol(m[1]);
-      } else if (count > 0 && std::regex_search(line, m, colour)) {
+        count = std::stol(std::regex_replace(m[1].str(), std::regex(","), ""));
+      } else if (count > 0 && partId.empty() && std::regex_search(line, m, id)) {
+        partId = m[1];
+      } else if (count > 0 && !partId.empty() && std::regex_search(line, m, colour)) {
         Counts& counts = gather ? booklet.partsToGather : booklet.steps[stepNumber];
-        counts[{m[2], m[1]}] += count;
+        counts[{partId, m[1]}] += count;
         count = 0;
+        partId.clear();
       }
     }
   }
@@ -139,9 +156,8 @@ void WriteHandMade(const std::string& path, Paper paper, const std::vector<Layer
                    SaveProgress* progress = nullptr) {
   Settings settings;
   settings.paper = paper;
-  const auto iso = std::make_unique<IsoImage>(0xFFFFFF);
   SafeFile file(path);
-  WriteBooklet(settings, *iso, kFootprint, Replay(plan), file, progress);
+  WriteBooklet(settings, kFootprint, Replay(plan), file, progress);
   file.Commit();
 }
 
@@ -170,6 +186,7 @@ TEST(Instructions, HandMadePlanPagesAndTextMatchThePlan) {
   }
   EXPECT_EQ(booklet.partsToGather, all);
   Shell("qpdf --check '" + pdf + "' > /dev/null");
+  EXPECT_GE(SmallestTextPoints(pdf), 6.99);
 }
 
 TEST(Instructions, PaperSizesAndEmbeddedFonts) {
@@ -286,6 +303,34 @@ TEST(Instructions, StepsMatchTheBuildReadyLDrawModel) {
     EXPECT_EQ(PageCount(folder / "m.pdf"), 1 + booklet.partsPages + booklet.stepPages);
     EXPECT_EQ(booklet.stepPages, static_cast<int>(steps.size()));
     Shell("qpdf --check '" + folder / "m.pdf" + "' > /dev/null");
+    EXPECT_GE(SmallestTextPoints(folder / "m.pdf"), 6.99);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Colours that print alike are named by code on the plans, all but the
+// commonest of them; colours plainly apart are not.
+TEST(Instructions, ColoursThatLookAlikeAreNamedButTheCommonest) {
+  struct Case {
+    std::int32_t common, rare;  // LDraw codes: 3 parts of the first, 1 of the second
+    bool alike;
+  };
+  const Case cases[] = {
+      {15, 151, true},  // White, Very Light Bluish Grey
+      {71, 7, true},    // Light Bluish Grey, Light Grey
+      {4, 1, false},    // Red, Blue
+      {15, 0, false},   // White, Black
+  };
+  for (const Case& c : cases) {
+    PartsCount parts;
+    for (const std::int32_t colour : {c.common, c.common, c.common, c.rare})
+      parts.Put(PlacedPart{kPlate1x2, 0, 0, 1, 2, 0, colour});
+    const ColourSet named = AlikeColours(parts);
+    EXPECT_EQ(named[CheckedPaletteIndex(c.rare)], c.alike) << c.common << " " << c.rare;
+    EXPECT_FALSE(named[CheckedPaletteIndex(c.common)]) << c.common;
   }
 }
 
