@@ -32,8 +32,9 @@ void HollowRoofs(std::span<const HollowColumn> columns, std::int32_t n, std::spa
   // Each group starts at a rib row and spans two lines of columns, b and
   // b + 1, under one 2-wide roof brick: single lines leave the solid parts
   // around them so short that they cost more than their empty cells save.
-  for (std::int32_t a = 0; a < n; a += kRoofSpan)
-    for (std::int32_t b = 0; b + kRoofLines <= n; b += kRoofLines) {
+  // Both start beside the edge.
+  for (std::int32_t a = kFirstRib; a < n; a += kRoofSpan)
+    for (std::int32_t b = kFirstRib; b + kRoofLines <= n; b += kRoofLines) {
       // The rows from the rib while none must stay solid, and the lowest
       // first visible unit among them so far.
       std::int32_t hiddenBelow = INT32_MAX, best = 0, bestRows = 0, bestRoof = 0;

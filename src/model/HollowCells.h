@@ -1,8 +1,8 @@
 #pragma once
 // Which cells a hollow build-ready model leaves out. Every kRoofSpan-th row
-// of columns is a rib, built solid from the ground. The columns of the rows
-// between two ribs stand in groups two lines wide: the two rib columns and up
-// to kRoofSpan - 1 rows after them, as many as a 2 x N brick spans and as
+// of columns from the one beside the edge is a rib, built solid from the
+// ground. The columns of the rows between two ribs stand in groups two lines
+// wide: the two rib columns and up to kRoofSpan - 1 rows after them, as many as a 2 x N brick spans and as
 // leave the most cells empty. A group whose columns are hidden deep enough
 // is empty from above the ground's plate up to its roof: one brick course,
 // wholly hidden, laid as one brick from the rib's columns across the group,
@@ -24,8 +24,13 @@ inline constexpr std::int32_t kRoofSpan = 8;
 inline constexpr std::int32_t kRoofLines = 2;
 static_assert(FindPartKind(kRoofLines, kRoofSpan, kBrickPlates).has_value());
 
+// The first rib row, and the first line of columns the pairs start at: row
+// and line 0 are on the edge and always show, so the first groups start
+// beside them (and the solid band along the edge stays thin).
+inline constexpr std::int32_t kFirstRib = 1;
+
 // Whether row a (counted from 0) is a rib.
-constexpr bool IsRibRow(std::int32_t a) { return a % kRoofSpan == 0; }
+constexpr bool IsRibRow(std::int32_t a) { return a % kRoofSpan == kFirstRib; }
 
 // One column as the hollowing sees it: its top and first visible unit
 // (Courses.h heights), and whether it must stay solid (built on its own courses).
