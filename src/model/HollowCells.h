@@ -1,11 +1,11 @@
 #pragma once
 // Which cells a hollow build-ready model leaves out. Every kRoofSpan-th row
-// of columns is a rib, built solid from the ground. The columns of the rows
-// between two ribs stand in groups: a rib column and up to kRoofSpan - 1
-// columns after it along the rows, as many as a 1 x N brick spans and as
+// of columns from the one beside the edge is a rib, built solid from the
+// ground. The columns of the rows between two ribs stand in groups two lines
+// wide: the two rib columns and up to kRoofSpan - 1 rows after them, as many as a 2 x N brick spans and as
 // leave the most cells empty. A group whose columns are hidden deep enough
 // is empty from above the ground's plate up to its roof: one brick course,
-// wholly hidden, laid as one brick from the rib's column across the group,
+// wholly hidden, laid as one brick from the rib's columns across the group,
 // so that it rests on the rib; the visible cells and everything else above
 // the roof stay. Each empty cell lies below the lowest neighbour's top by
 // more than a brick, so no empty cell shows.
@@ -20,10 +20,17 @@ namespace terrabrick {
 // Rows from one rib to the next: the longest roof brick, over the rib's
 // column and the group's empty ones.
 inline constexpr std::int32_t kRoofSpan = 8;
-static_assert(FindPartKind(1, kRoofSpan, kBrickPlates).has_value());
+// Lines of columns (along b) a group spans side by side.
+inline constexpr std::int32_t kRoofLines = 2;
+static_assert(FindPartKind(kRoofLines, kRoofSpan, kBrickPlates).has_value());
+
+// The first rib row, and the first line of columns the pairs start at: row
+// and line 0 are on the edge and always show, so the first groups start
+// beside them (and the solid band along the edge stays thin).
+inline constexpr std::int32_t kFirstRib = 1;
 
 // Whether row a (counted from 0) is a rib.
-constexpr bool IsRibRow(std::int32_t a) { return a % kRoofSpan == 0; }
+constexpr bool IsRibRow(std::int32_t a) { return a % kRoofSpan == kFirstRib; }
 
 // One column as the hollowing sees it: its top and first visible unit
 // (Courses.h heights), and whether it must stay solid (built on its own courses).

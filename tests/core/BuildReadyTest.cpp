@@ -729,7 +729,7 @@ TEST(BuildReady, RepeatedLayersCountAsPlannedOnes) {
   };
   // Tall enough for two periods of six brick courses and one to skip.
   for (const Case c : {Case{0, 1000, 2}, Case{4, 1000, 2}, Case{7, 2000, 1}, Case{2, 2000, 3},
-                       Case{2, 2000, 3, true}}) {
+                       Case{0, 1000, 2, true}, Case{7, 2000, 1, true}, Case{2, 2000, 3, true}}) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed << ", water level " << c.waterLevel
                                     << (c.hollow ? ", hollow" : ""));
     Terrain terrain;

@@ -177,10 +177,11 @@ TEST(PlanPasses, LayersAreCheckedBetweenPasses) {
   }
 }
 
-// A hollow plan of a 12 x 12 plateau twelve plates tall: the rib of row 8
-// carries a roof over the two rows after it (row 11 shows its side, as do
-// the outer columns, and the group of row 0 begins on the edge), the rest is
-// filled once, and every part above the ground rests on a part below it.
+// A hollow plan of a 12 x 12 plateau twelve plates tall: beside the edge, the
+// rib of row 1 carries roofs two columns wide over the seven rows after it
+// (the outer rows and columns show their sides; the group of row 9 would
+// empty row 10 only, too little to pay for its roof), the rest is filled
+// once, and every part above the ground rests on a part below it.
 TEST(PlanPasses, HollowPlateauIsEmptyUnderRoofsOnTheRib) {
   const std::vector<std::string> plateau(12, "cccccccccccc");
   const std::string plan = Plan({plateau}, kAllPlanPasses | kHollowPlan);
@@ -221,7 +222,7 @@ TEST(PlanPasses, HollowPlateauIsEmptyUnderRoofsOnTheRib) {
   for (std::int32_t z = 0; z < top; ++z)
     for (std::int32_t a = 0; a < n; ++a)
       for (std::int32_t b = 0; b < n; ++b) {
-        const bool empty = z >= 1 && z < 7 && a >= 9 && a <= 10 && b >= 1 && b <= 10;
+        const bool empty = z >= 1 && z < 7 && a >= 2 && a <= 8 && b >= 1 && b <= 10;
         EXPECT_EQ(cell(z, a, b) < 0, empty) << "z " << z << ", row " << a << ", column " << b;
       }
   std::int32_t resting = 0;
