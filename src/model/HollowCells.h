@@ -2,8 +2,8 @@
 // Which cells a hollow build-ready model leaves out. Every kRoofSpan-th row
 // of columns from the one beside the edge is a rib, built solid from the
 // ground. The columns of the rows between two ribs stand in groups two lines
-// wide: the two rib columns and up to kRoofSpan - 1 rows after them, as many as a 2 x N brick spans and as
-// leave the most cells empty. A group whose columns are hidden deep enough
+// wide: the two rib columns and up to kRoofSpan - 1 rows after them, as many
+// as a 2 x N brick spans and as leave the most cells empty. A group whose columns are hidden deep enough
 // is empty from above the ground's plate up to its roof: one brick course,
 // wholly hidden, laid as one brick from the rib's columns across the group,
 // so that it rests on the rib; the visible cells and everything else above

@@ -175,7 +175,7 @@ TEST(Steps, BaseplatesComeFirstInStepsOfAtMostThirty) {
     const std::vector<Layer> plan = {{kBaseplateLayer, layer}, {0, Field(-64, -64, -60, -60, 0)}};
     const PlateCut cut = PlateCut::OfBlockStep(1);
     const std::vector<Recorded> steps = Cut(cut, plan);
-    const std::size_t first = 16 + ties <= kMaxStepParts ? 1 : 2;
+    const std::size_t first = (16 + ties <= kMaxStepParts) ? 1 : 2;
     ASSERT_EQ(steps.size(), first + 1);
     EXPECT_EQ(Count(cut, plan), steps.size());
     std::vector<PlacedPart> laid;
