@@ -268,7 +268,6 @@ struct Cell {
 struct Layer {
   std::int32_t z = 0;
   bool onePiece = false;      // everything below holds together
-  bool ownTies = false;       // own cells may take a part with neighbours (TieTowers)
   bool thinFarFirst = false;  // the ground's thin stretches from their far end
   std::array<Cell, kMaxColumns> cells{};
   std::array<std::int32_t, kMaxColumns> active{};
@@ -405,42 +404,8 @@ class Planner {
         c.courses = CoursesOf(c, colours_);
         live_[liveCount_++] = Index(a, b);
       }
-    // From the courses every column chose on its own, not from one another's
-    // changes, so that one column's plates do not spread to the next.
-    for (std::int32_t k = 0; k < liveCount_; ++k) platesBeside_[k] = PlatesBeside(live_[k]);
-    for (std::int32_t k = 0; k < liveCount_; ++k) columns_[live_[k]].courses = platesBeside_[k];
     if (passes_ & kHollowPlan) FindRoofs();
     OrderThinCells();
-  }
-
-  // A column beside neighbours that leave the shared courses (own plates in
-  // a colour no brick is made in, say) could tie its shared bricks there to
-  // none of them: where that would stack past kMaxOneByOneRun, it stacks
-  // plates instead from its last course beside a shared neighbour up to its
-  // neighbours' tops, so that plates can tie it to theirs, if its colours
-  // allow.
-  ColumnCourses PlatesBeside(std::int32_t i) const {
-    const Column& c = columns_[i];
-    if (c.courses.ownFrom < c.top) return c.courses;
-    const std::int32_t a = i / n_, b = i % n_;
-    std::int32_t shared = 0, beside = 0;
-    bool ownBeside = false;
-    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
-                                 std::pair{a, b + 1}}) {
-      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
-      const Column& other = columns_[Index(na, nb)];
-      const std::int32_t reach = std::min(other.top, c.top);
-      shared = std::max(shared, std::min(reach, other.courses.ownFrom));
-      beside = std::max(beside, reach);
-      ownBeside = ownBeside || other.courses.ownFrom < reach;
-    }
-    // Where a shared part starts, at or below the last shared neighbour's reach.
-    const std::int32_t start = shared >= c.courses.sharedBricksEnd ? shared
-                               : shared <= kFirstCourse          ? kFirstCourse
-                                 : kFirstCourse + (shared - kFirstCourse) / kBrickPlates * kBrickPlates;
-    if (!ownBeside || beside - start <= kMaxOneByOneRun) return c.courses;
-    const ColumnCourses plates(c.top, start, beside);
-    return FirstMisfit(c, plates, colours_) == c.top ? plates : c.courses;
   }
 
   // Where a hollow model leaves its inside empty (HollowCells.h). Its roof
@@ -568,6 +533,7 @@ class Planner {
     for (std::int32_t k = 0; k < layer.activeCount; ++k) {
       const std::int32_t i = layer.active[k];
       const Cell& cell = layer.cells[i];
+      if (cell.own) continue;
       const Column& c = columns_[i];
       const std::int32_t next = layer.z + cell.height;
       // Own parts right above are 1 x 1 parts to the top.
@@ -576,9 +542,6 @@ class Planner {
       if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
       towers_[count++] = {i, after > kMaxOneByOneRun || Untieable(i, next)};
     }
-    // Own cells too: where a tower runs up through them, a part of the same
-    // height over a neighbour ties it as well as any other.
-    layer.ownTies = true;
     for (const bool lastChance : {true, false})
       for (std::int32_t choices = 1; choices <= 4; ++choices)
         for (std::int32_t k = 0; k < count; ++k) {
@@ -592,7 +555,6 @@ class Planner {
           PlaceAround(layer, i, false);
           if (!cell.covered && lastChance) TieRecoloured(layer, i);
         }
-    layer.ownTies = false;
   }
 
   // The neighbours a part over the cell could span in the layer.
@@ -604,13 +566,14 @@ class Planner {
                                  std::pair{a, b + 1}}) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
       const Cell& other = layer.cells[Index(na, nb)];
-      if (other.height == cell.height && !other.covered) ++count;
+      if (other.height == cell.height && !other.own && !other.covered) ++count;
     }
     return count;
   }
 
   // Whether the part starting at z in the column stands beside a neighbour
-  // but could span none (none has a part of its height starting there).
+  // but could span none (none has a part of its height starting there on
+  // shared courses).
   bool Untieable(std::int32_t i, std::int32_t z) const {
     const Column& c = columns_[i];
     const std::int32_t height = PartAt(c, z), a = i / n_, b = i % n_;
@@ -621,7 +584,7 @@ class Planner {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
       const Column& other = columns_[Index(na, nb)];
       beside = beside || other.top > z;
-      if (height != 0 && PartAt(other, z) == height) ++spans;
+      if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height && !other.courses.Own(z)) ++spans;
     }
     return beside && spans == 0;
   }
@@ -641,7 +604,7 @@ class Planner {
                                  std::pair{a, b + 1}}) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
       const Cell& other = layer.cells[Index(na, nb)];
-      if (other.height != cell.height || other.covered) continue;
+      if (other.height != cell.height || other.own || other.covered) continue;
       const std::int32_t p = cell.colour, q = other.colour;
       if (p == kHidden || q == kHidden) continue;
       if (cell.height == kPlatePlates && (!colours_.MadeIn(kind, p) || !colours_.MadeIn(kind, q))) continue;
@@ -1076,7 +1039,7 @@ class Planner {
     for (std::int32_t x = 0; x < shape.rows; ++x)
       for (std::int32_t y = 0; y < shape.columns; ++y) {
         const Cell& cell = layer.cells[Index(a + x, b + y)];
-        if (cell.height != height || (cell.own && !layer.ownTies) || cell.covered) return kConflict;
+        if (cell.height != height || cell.own || cell.covered) return kConflict;
         if (cell.colour == kHidden) continue;
         if (demanded == kHidden)
           demanded = cell.colour;
@@ -1216,7 +1179,6 @@ class Planner {
   // Plate units of 1 x 1 parts stacked at the top of each column, at most kRunCap.
   static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
   std::array<std::int32_t, kMaxColumns> run_{};
-  std::array<ColumnCourses, kMaxColumns> platesBeside_{};  // FinishColumns: each live column's courses
   std::array<std::pair<std::int32_t, bool>, kMaxColumns> towers_{};  // TieTowers: cell, last chance
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells

@@ -14,7 +14,6 @@
 // bricks, bricks, then the 1 x 1 model's top plates. Below that point it
 // still shares parts with its neighbours.
 
-#include <algorithm>
 #include <cstdint>
 
 #include "model/PartCatalogue.h"
@@ -68,12 +67,11 @@ struct ColumnCourses {
 
   constexpr ColumnCourses() = default;
   // ownStart: the top for a column on the shared courses only; else where
-  // a part of them starts. platesTo: own plates reach at least that far
-  // before own bricks start, to stand beside a neighbour's plates.
-  constexpr ColumnCourses(std::int32_t columnTop, std::int32_t ownStart, std::int32_t platesTo = 0)
+  // a part of them starts.
+  constexpr ColumnCourses(std::int32_t columnTop, std::int32_t ownStart)
       : top(columnTop),
         ownFrom(ownStart),
-        ownBricks((std::max(ownStart, platesTo) + kBrickPlates - 1) / kBrickPlates * kBrickPlates),
+        ownBricks((ownStart + kBrickPlates - 1) / kBrickPlates * kBrickPlates),
         ownBricksEnd(OwnBricksEnd(columnTop)),
         sharedBricksEnd(CourseBricksEnd(columnTop)) {}
 
