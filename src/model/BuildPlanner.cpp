@@ -547,7 +547,11 @@ class Planner {
         for (std::int32_t k = 0; k < count; ++k) {
           const auto [i, last] = towers_[k];
           const Cell& cell = layer.cells[i];
-          if (last != lastChance || cell.covered || OpenNeighbours(layer, i) != choices) continue;
+          // A last chance is taken with at most `choices` open neighbours:
+          // another tower may have taken one since a round with more, and
+          // the cell would be passed over.
+          const std::int32_t open = OpenNeighbours(layer, i);
+          if (last != lastChance || cell.covered || (lastChance ? open > choices : open != choices)) continue;
           PlaceAround(layer, i, false);
           if (!cell.covered && lastChance) TieRecoloured(layer, i);
         }

@@ -233,18 +233,23 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
 // plates wherever the 1 x 1 model shows it: at the settings where it went
 // wrong and over a sweep of settings drawn at random (from a fixed seed, so
 // every run checks the same), as no fixed setting of the other tests shows
-// that colour. The longest stack of 1 x 1 parts is printed.
+// that colour. The longest stack of 1 x 1 parts is printed, and the
+// settings that stack a free tower may not grow in number: a few (the third
+// and fourth here among them) still stack one beside neighbours too far in
+// colour, or already taken; lower kTowersLeft as ties mend them.
 TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
-  std::vector<Setting> settings = {{"seed 34, sand width 40", 34, 2, 1, 10, 40},
-                                   {"seed 504, block position 1, water level 26, steepness 11", 504, 1, 26,
-                                    11, 40}};
-  std::vector<std::string> names;
+  std::vector<Setting> settings = {{"", 34, 2, 1, 10, 40},
+                                   {"", 504, 1, 26, 11, 40},
+                                   {"", 3874, 3, 20, 16, 54},
+                                   {"", 2531, 2, 37, 16, 25}};
+  constexpr int kSweep = 100;
+  constexpr std::size_t kTowersLeft = 3;
   std::mt19937 draw(20);
-  for (int k = 0; k < 6; ++k)
-    settings.push_back({"", static_cast<std::int32_t>(draw() % 5000), 1 + static_cast<int>(draw() % 3),
-                        static_cast<std::int32_t>(draw() % 81) - 20, static_cast<std::int32_t>(1 + draw() % 16),
-                        static_cast<std::int32_t>(25 + draw() % 36)});
-  std::size_t shown = 0;
+  for (int k = 0; k < kSweep; ++k)
+    settings.push_back({"", static_cast<std::int32_t>(draw() % 5000), 1 + static_cast<int>(draw() % 4),
+                        static_cast<std::int32_t>(draw() % 121) - 40, static_cast<std::int32_t>(1 + draw() % 16),
+                        static_cast<std::int32_t>(draw() % 61)});
+  std::size_t shown = 0, towers = 0;
   for (const Setting& s : settings) {
     const std::string name = "seed " + std::to_string(s.seed) + ", block position " +
                              std::to_string(s.blockPosition) + ", water level " + std::to_string(s.waterLevel) +
@@ -257,7 +262,9 @@ TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
                 report.plateOnlyCells, report.Summary().c_str());
     EXPECT_EQ(Joined(report.faults), "");
     shown += report.plateOnlyCells;
+    if (report.longestOneByOneRun > static_cast<std::size_t>(kMaxOneByOneRun)) ++towers;
   }
+  EXPECT_LE(towers, kTowersLeft) << "more settings stack a free tower";
   EXPECT_GT(shown, 0u) << "no setting of the sweep shows a colour made only as plates";
 }
 
