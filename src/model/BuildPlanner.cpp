@@ -609,10 +609,11 @@ class Planner {
       if (p == kHidden || q == kHidden) continue;
       if (cell.height == kPlatePlates && (!colours_.MadeIn(kind, p) || !colours_.MadeIn(kind, q))) continue;
       const Shape shape{kind, 1 + (na != a), 1 + (nb != b)};
+      const std::int32_t firstA = std::min(a, na), firstB = std::min(b, nb);  // not captured: bindings
       const auto consider = [&](std::int32_t colour, double distance, bool both) {
         if (colour < 0 || (best.colour != kConflict && std::pair{distance, both} >= std::pair{nearest, bothChange}))
           return;
-        best = {std::min(a, na), std::min(b, nb), shape, colour, 0};
+        best = {firstA, firstB, shape, colour, 0};
         nearest = distance;
         bothChange = both;
       };
