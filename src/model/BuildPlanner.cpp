@@ -13,7 +13,9 @@
 //     past kMaxOneByOneRun takes a part with a neighbour, through hidden
 //     cells or cells of its colour where it can; where its next 1 x 1 part
 //     would pass the limit, a 1 x 2 whose visible cells take the colour of
-//     the other cell, where the two look close (PlanColours::CloseEnough).
+//     the other cell, where the two look close (PlanColours::CloseEnough);
+//     one course early where two towers have only one neighbour between
+//     them. A tie keeps off the cells other towers still need.
 //  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
 //     sea, low shore) have nothing on them, so their cells take plates that
 //     reach under a taller column first, nearest such a column first. As
@@ -518,14 +520,22 @@ class Planner {
     }
   }
 
+  struct Choice {
+    std::int32_t a = 0, b = 0;
+    Shape shape{};
+    std::int32_t colour = kConflict;
+    std::int32_t value = INT32_MIN;
+  };
+
   // Pass 0b, above the ground. A part over more cells than the column's own
   // is tried one part early, while a 1 x 1 there would still leave room; the
   // recolouring tie only where this is the last chance (a 1 x 1 would pass
   // the limit, or the next part could not span a neighbour), so that it
-  // comes as seldom as the limit allows. The most urgent go first, before
-  // another tower takes the neighbour they need (a 1 x 1 would pass the
-  // limit, or the next part could span no neighbour), then early tries;
-  // within each, those with the fewest neighbours to tie to.
+  // comes as seldom as the limit allows, or where two towers have one
+  // neighbour between them. The most urgent go first, before another tower
+  // takes the neighbour they need (a 1 x 1 would pass the limit, then the
+  // next part could span no neighbour), then early tries; within each,
+  // those with the fewest neighbours to tie to.
   void TieTowers(Layer& layer) {
     if (layer.z == 0) return;
     // The towers, listed first: few cells of a layer are.
@@ -540,34 +550,128 @@ class Planner {
       const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
       const std::int32_t after = run_[i] + cell.height + forced;
       if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
-      towers_[count++] = {i, after > kMaxOneByOneRun || Untieable(i, next)};
+      const std::uint8_t urgency = after > kMaxOneByOneRun ? kPastLimit
+                                   : Untieable(i, next)     ? kUntieableNext
+                                                            : kTower;
+      towers_[count++] = {i, urgency};
+      tower_[i] = urgency;
     }
-    for (const bool lastChance : {true, false})
+    for (const std::uint8_t round : {kPastLimit, kUntieableNext, kTower})
       for (std::int32_t choices = 1; choices <= 4; ++choices)
         for (std::int32_t k = 0; k < count; ++k) {
-          const auto [i, last] = towers_[k];
+          const auto [i, urgency] = towers_[k];
+          const bool lastChance = round != kTower;
           const Cell& cell = layer.cells[i];
           // A last chance is taken with at most `choices` open neighbours:
           // another tower may have taken one since a round with more, and
           // the cell would be passed over.
           const std::int32_t open = OpenNeighbours(layer, i);
-          if (last != lastChance || cell.covered || (lastChance ? open > choices : open != choices)) continue;
-          PlaceAround(layer, i, false);
-          if (!cell.covered && lastChance) TieRecoloured(layer, i);
+          if (urgency != round || cell.covered || (lastChance ? open > choices : open != choices)) continue;
+          TieTower(layer, i, lastChance);
         }
+    for (std::int32_t k = 0; k < count; ++k) tower_[towers_[k].first] = kNoTower;
+  }
+
+  // Ties the tower at i: with the best part around it, else, at its last
+  // chance or where another tower wants its one neighbour too, with a 1 x 2
+  // that recolours. Where it can, the tie keeps off the cells other towers
+  // at their last chance could tie to; else off those that are another
+  // tower's only neighbour; else off none. A larger part around a tower,
+  // or the first tower to come, would otherwise take what a later one needs.
+  void TieTower(Layer& layer, std::int32_t i, bool lastChance) {
+    const bool mayRecolour = lastChance || Contended(layer, i);
+    for (const Keep keep : {Keep::kWanted, Keep::kOnly, Keep::kNone}) {
+      std::int32_t held = 0;
+      Choice best;
+      bool recolour = false;
+      for (bool more = true; more;) {
+        best = BestAround(layer, i, false);
+        recolour = best.colour == kConflict && mayRecolour;
+        if (recolour) best = RecolouredTie(layer, i);
+        more = false;
+        for (std::int32_t x = best.a; x < best.a + best.shape.rows && best.colour != kConflict; ++x)
+          for (std::int32_t y = best.b; y < best.b + best.shape.columns; ++y) {
+            const std::int32_t j = Index(x, y);
+            if (!Needed(layer, i, j, best, keep)) continue;
+            layer.cells[j].covered = true;
+            reserved_[held++] = j;
+            more = true;
+          }
+      }
+      for (std::int32_t k = 0; k < held; ++k) layer.cells[reserved_[k]].covered = false;
+      if (best.colour == kConflict) continue;
+      if (recolour)
+        for (std::int32_t x = 0; x < best.shape.rows; ++x)
+          for (std::int32_t y = 0; y < best.shape.columns; ++y)
+            layer.cells[Index(best.a + x, best.b + y)].colour = best.colour;
+      Commit(layer, best);
+      return;
+    }
+  }
+
+  // Which cells a tower's tie keeps off for the other towers of the layer.
+  enum class Keep { kWanted, kOnly, kNone };
+
+  // Whether cell j (not the tower's own), under the part `over` that would
+  // tie the tower at i, is kept off for another tower the part leaves
+  // untied: one at its last chance that could tie to j, or any whose only
+  // open neighbour j is.
+  bool Needed(const Layer& layer, std::int32_t i, std::int32_t j, const Choice& over, Keep keep) const {
+    if (j == i || keep == Keep::kNone) return false;
+    for (const std::int32_t t : Beside(j)) {
+      if (t < 0 || t == i || tower_[t] == kNoTower || layer.cells[t].covered || Inside(over, t)) continue;
+      if (keep == Keep::kWanted ? tower_[t] != kTower && Open(layer, t, j) : SoleOpenNeighbour(layer, t) == j)
+        return true;
+    }
+    return false;
+  }
+
+  bool Inside(const Choice& part, std::int32_t i) const {
+    const std::int32_t a = i / n_, b = i % n_;
+    return a >= part.a && a < part.a + part.shape.rows && b >= part.b && b < part.b + part.shape.columns;
+  }
+
+  // Whether the tower at i has one open neighbour, and that is the only one
+  // of another tower too: at their last chance only one of them could take
+  // it, so the first to come ties early, with a colour change if need be.
+  bool Contended(const Layer& layer, std::int32_t i) const {
+    const std::int32_t j = SoleOpenNeighbour(layer, i);
+    if (j < 0) return false;
+    for (const std::int32_t t : Beside(j))
+      if (t >= 0 && t != i && tower_[t] != kNoTower && !layer.cells[t].covered && SoleOpenNeighbour(layer, t) == j)
+        return true;
+    return false;
+  }
+
+  // The columns beside column i, -1 past the grid's edge.
+  std::array<std::int32_t, 4> Beside(std::int32_t i) const {
+    const std::int32_t a = i / n_, b = i % n_;
+    return {a > 0 ? i - n_ : -1, a + 1 < n_ ? i + n_ : -1, b > 0 ? i - 1 : -1, b + 1 < n_ ? i + 1 : -1};
+  }
+
+  // The one neighbour a part over the cell could span in the layer; -1 if
+  // none or several.
+  std::int32_t SoleOpenNeighbour(const Layer& layer, std::int32_t i) const {
+    std::int32_t sole = -1;
+    for (const std::int32_t j : Beside(i)) {
+      if (j < 0 || !Open(layer, i, j)) continue;
+      if (sole >= 0) return -1;
+      sole = j;
+    }
+    return sole;
+  }
+
+  // Whether a part over cell i could span its neighbour j in the layer.
+  static bool Open(const Layer& layer, std::int32_t i, std::int32_t j) {
+    const Cell& other = layer.cells[j];
+    return other.height == layer.cells[i].height && !other.own && !other.covered;
   }
 
   // The neighbours a part over the cell could span in the layer.
   std::int32_t OpenNeighbours(const Layer& layer, std::int32_t i) const {
-    const Cell& cell = layer.cells[i];
-    const std::int32_t a = i / n_, b = i % n_;
     std::int32_t count = 0;
-    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
-                                 std::pair{a, b + 1}}) {
-      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
-      const Cell& other = layer.cells[Index(na, nb)];
-      if (other.height == cell.height && !other.own && !other.covered) ++count;
-    }
+    for (const std::int32_t j : Beside(i))
+      if (j >= 0 && Open(layer, i, j)) ++count;
     return count;
   }
 
@@ -593,7 +697,7 @@ class Planner {
   // other's visible cells taking it, where the two look closest; else in a
   // colour close to both. A plate's colour that no 1 x 2 plate is made in
   // stays on its 1 x 1 plate, as the 1 x 1 model shows it.
-  void TieRecoloured(Layer& layer, std::int32_t i) {
+  Choice RecolouredTie(const Layer& layer, std::int32_t i) const {
     const Cell& cell = layer.cells[i];
     const std::int32_t a = i / n_, b = i % n_;
     const std::size_t kind = *FindPartKind(1, 2, cell.height);
@@ -625,10 +729,7 @@ class Planner {
       const std::int32_t between = colours_.Between(kind, p, q);
       if (between >= 0) consider(between, std::max(LDrawDeltaE(p, between), LDrawDeltaE(q, between)), true);
     }
-    if (best.colour == kConflict) return;
-    for (std::int32_t x = 0; x < best.shape.rows; ++x)
-      for (std::int32_t y = 0; y < best.shape.columns; ++y) layer.cells[Index(best.a + x, best.b + y)].colour = best.colour;
-    Commit(layer, best);
+    return best;
   }
 
   // Pass 1, ground only.
@@ -856,13 +957,6 @@ class Planner {
            tallBefore_[a * w + b];
   }
 
-  struct Choice {
-    std::int32_t a = 0, b = 0;
-    Shape shape{};
-    std::int32_t colour = kConflict;
-    std::int32_t value = INT32_MIN;
-  };
-
   // The plate over the thin cell that reaches a taller column and covers the
   // most thin cells.
   void AnchorPlate(Layer& layer, std::int32_t i) {
@@ -935,6 +1029,12 @@ class Planner {
   // Places the best part that has the cell at one of its corners and more
   // than it; when it must join, only a part that ties two pieces together.
   void PlaceAround(Layer& layer, std::int32_t i, bool mustJoin) {
+    const Choice best = BestAround(layer, i, mustJoin);
+    if (best.colour != kConflict) Commit(layer, best);
+  }
+
+  // The best part of two cells or more over the cell, if any fits.
+  Choice BestAround(const Layer& layer, std::int32_t i, bool mustJoin) const {
     const Cell& cell = layer.cells[i];
     const std::int32_t a = i / n_, b = i % n_;
     const ShapeList& list = cell.height == kBrickPlates ? bricks_ : plates_;
@@ -947,7 +1047,7 @@ class Planner {
         for (const std::int32_t fb : {b, b - shape.columns + 1})
           Consider(layer, best, fa, fb, shape, cell.height, alongRows, mustJoin);
     }
-    if (best.colour != kConflict) Commit(layer, best);
+    return best;
   }
 
   // Two cells side by side on different pieces where one of the columns
@@ -1180,7 +1280,14 @@ class Planner {
   // Plate units of 1 x 1 parts stacked at the top of each column, at most kRunCap.
   static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
   std::array<std::int32_t, kMaxColumns> run_{};
-  std::array<std::pair<std::int32_t, bool>, kMaxColumns> towers_{};  // TieTowers: cell, last chance
+  std::array<std::pair<std::int32_t, std::uint8_t>, kMaxColumns> towers_{};  // TieTowers: cell, urgency
+  // TieTowers: which cells are towers, and the cells one tie keeps off for
+  // others. A tower whose 1 x 1 part here would pass the limit, or whose next
+  // part could span no neighbour, is at its last chance; the first kind
+  // goes first, as the second may still stand beside nothing higher up.
+  static constexpr std::uint8_t kNoTower = 0, kTower = 1, kUntieableNext = 2, kPastLimit = 3;
+  std::array<std::uint8_t, kMaxColumns> tower_{};
+  std::array<std::int32_t, kMaxColumns> reserved_{};
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first

@@ -234,16 +234,16 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
 // wrong and over a sweep of settings drawn at random (from a fixed seed, so
 // every run checks the same), as no fixed setting of the other tests shows
 // that colour. The longest stack of 1 x 1 parts is printed, and the
-// settings that stack a free tower may not grow in number: a few (the third
-// and fourth here among them) still stack one beside neighbours too far in
-// colour, or already taken; lower kTowersLeft as ties mend them.
+// settings that stack a free tower may not grow in number: one (the third
+// here) still stacks one where three towers have one neighbour between
+// them; lower kTowersLeft as ties mend them.
 TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
   std::vector<Setting> settings = {{"", 34, 2, 1, 10, 40},
                                    {"", 504, 1, 26, 11, 40},
                                    {"", 3874, 3, 20, 16, 54},
                                    {"", 2531, 2, 37, 16, 25}};
   constexpr int kSweep = 100;
-  constexpr std::size_t kTowersLeft = 3;
+  constexpr std::size_t kTowersLeft = 1;
   std::mt19937 draw(20);
   for (int k = 0; k < kSweep; ++k)
     settings.push_back({"", static_cast<std::int32_t>(draw() % 5000), 1 + static_cast<int>(draw() % 4),
