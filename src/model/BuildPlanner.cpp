@@ -587,7 +587,8 @@ class Planner {
       for (bool more = true; more;) {
         best = BestAround(layer, i, false);
         recolour = best.colour == kConflict && mayRecolour;
-        if (recolour) best = RecolouredTie(layer, i);
+        if (recolour) best = TwoTowersTie(layer, i);
+        if (recolour && best.colour == kConflict) best = RecolouredTie(layer, i);
         more = false;
         for (std::int32_t x = best.a; x < best.a + best.shape.rows && best.colour != kConflict; ++x)
           for (std::int32_t y = best.b; y < best.b + best.shape.columns; ++y) {
@@ -638,7 +639,8 @@ class Planner {
     const std::int32_t j = SoleOpenNeighbour(layer, i);
     if (j < 0) return false;
     for (const std::int32_t t : Beside(j))
-      if (t >= 0 && t != i && tower_[t] != kNoTower && !layer.cells[t].covered && SoleOpenNeighbour(layer, t) == j)
+      if (t >= 0 && t != i && tower_[t] != kNoTower && !layer.cells[t].covered && SoleOpenNeighbour(layer, t) == j &&
+          columns_[i].top <= columns_[t].top)
         return true;
     return false;
   }
@@ -728,6 +730,43 @@ class Planner {
       }
       const std::int32_t between = colours_.Between(kind, p, q);
       if (between >= 0) consider(between, std::max(LDrawDeltaE(p, between), LDrawDeltaE(q, between)), true);
+    }
+    return best;
+  }
+
+  // A 1 x 3 from the tower at i over a neighbour to another tower beyond it,
+  // in the colour of one of the three that the others' visible cells look
+  // close to, least far first: one part ties both where the two would want
+  // the neighbour between them. Plate colours as for RecolouredTie.
+  Choice TwoTowersTie(const Layer& layer, std::int32_t i) const {
+    const std::int32_t height = layer.cells[i].height;
+    const std::optional<std::size_t> kind = FindPartKind(1, 3, height);
+    Choice best;
+    if (!kind) return best;
+    double nearest = 0;
+    const std::int32_t a = i / n_, b = i % n_;
+    for (const auto& [da, db] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+      const std::int32_t ka = a + 2 * da, kb = b + 2 * db;
+      if (ka < 0 || kb < 0 || ka >= n_ || kb >= n_) continue;
+      const std::int32_t j = Index(a + da, b + db), k = Index(ka, kb);
+      if (tower_[k] < kUntieableNext || !Open(layer, i, j) || !Open(layer, i, k)) continue;
+      const std::array<std::int32_t, 3> shown{layer.cells[i].colour, layer.cells[j].colour, layer.cells[k].colour};
+      if (height == kPlatePlates &&
+          std::any_of(shown.begin(), shown.end(), [&](std::int32_t c) { return c != kHidden && !colours_.MadeIn(*kind, c); }))
+        continue;
+      for (const std::int32_t colour : shown) {
+        if (colour == kHidden || PartColour(*kind, colour) == kConflict) continue;
+        double distance = 0;
+        bool close = true;
+        for (const std::int32_t c : shown) {
+          if (c == kHidden) continue;
+          close = close && PlanColours::CloseEnough(c, colour);
+          distance = std::max(distance, LDrawDeltaE(c, colour));
+        }
+        if (!close || (best.colour != kConflict && distance >= nearest)) continue;
+        best = {std::min(a, ka), std::min(b, kb), Shape{*kind, 1 + 2 * (da != 0), 1 + 2 * (db != 0)}, colour, 0};
+        nearest = distance;
+      }
     }
     return best;
   }

@@ -233,23 +233,21 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
 // plates wherever the 1 x 1 model shows it: at the settings where it went
 // wrong and over a sweep of settings drawn at random (from a fixed seed, so
 // every run checks the same), as no fixed setting of the other tests shows
-// that colour. The longest stack of 1 x 1 parts is printed, and the
-// settings that stack a free tower may not grow in number: one (the third
-// here) still stacks one where three towers have one neighbour between
-// them; lower kTowersLeft as ties mend them.
+// that colour. No setting may stack a free tower either: the third and
+// fourth (and a few of the sweep) stacked one where towers crowd round few
+// neighbours.
 TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
   std::vector<Setting> settings = {{"", 34, 2, 1, 10, 40},
                                    {"", 504, 1, 26, 11, 40},
                                    {"", 3874, 3, 20, 16, 54},
                                    {"", 2531, 2, 37, 16, 25}};
   constexpr int kSweep = 100;
-  constexpr std::size_t kTowersLeft = 1;
   std::mt19937 draw(20);
   for (int k = 0; k < kSweep; ++k)
     settings.push_back({"", static_cast<std::int32_t>(draw() % 5000), 1 + static_cast<int>(draw() % 4),
                         static_cast<std::int32_t>(draw() % 121) - 40, static_cast<std::int32_t>(1 + draw() % 16),
                         static_cast<std::int32_t>(draw() % 61)});
-  std::size_t shown = 0, towers = 0;
+  std::size_t shown = 0;
   for (const Setting& s : settings) {
     const std::string name = "seed " + std::to_string(s.seed) + ", block position " +
                              std::to_string(s.blockPosition) + ", water level " + std::to_string(s.waterLevel) +
@@ -261,10 +259,9 @@ TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
     std::printf("[ plates only ] %s: %zu visible cells in such colours; %s\n", name.c_str(),
                 report.plateOnlyCells, report.Summary().c_str());
     EXPECT_EQ(Joined(report.faults), "");
+    EXPECT_LE(report.longestOneByOneRun, static_cast<std::size_t>(kMaxOneByOneRun)) << "a free tower";
     shown += report.plateOnlyCells;
-    if (report.longestOneByOneRun > static_cast<std::size_t>(kMaxOneByOneRun)) ++towers;
   }
-  EXPECT_LE(towers, kTowersLeft) << "more settings stack a free tower";
   EXPECT_GT(shown, 0u) << "no setting of the sweep shows a colour made only as plates";
 }
 
