@@ -578,8 +578,8 @@ class Planner {
   }
 
   // Ties the tower at i: with the best part around it, else, at its last
-  // chance or where another tower wants its one neighbour too, with a 1 x 2
-  // that recolours. Where it can, the tie keeps off the cells other towers
+  // chance or where another tower wants its one neighbour too, with a part
+  // that recolours (a 1 x 3 to a tower beyond the neighbour, else a 1 x 2). Where it can, the tie keeps off the cells other towers
   // at their last chance could tie to; else off those that are another
   // tower's only neighbour; else off none. A larger part around a tower,
   // or the first tower to come, would otherwise take what a later one needs.
@@ -639,7 +639,9 @@ class Planner {
 
   // Whether the tower at i has one open neighbour, and that is the only one
   // of another tower too: at their last chance only one of them could take
-  // it, so the first to come ties early, with a colour change if need be.
+  // it, so the one whose column ends lower (the first to come where they end
+  // alike) ties early, with a colour change if need be, and leaves the
+  // neighbour to the taller one later.
   bool Contended(const Layer& layer, std::int32_t i) const {
     const std::int32_t j = SoleOpenNeighbour(layer, i);
     if (j < 0) return false;
