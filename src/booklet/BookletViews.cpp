@@ -55,13 +55,19 @@ void ModelImage::Paint(cairo_t* page, double x, double y, double scale) const {
   cairo_restore(page);
 }
 
-void ModelImage::CopyFrom(const ModelImage& other) {
+void ModelImage::CopyFrom(const ModelImage& other, const PixelBox& box) {
   cairo_surface_flush(other.surface_);
   cairo_surface_flush(surface_);  // the page may hold a snapshot of the pixels: detach it
-  std::memcpy(cairo_image_surface_get_data(surface_), cairo_image_surface_get_data(other.surface_),
-              static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
-                  cairo_image_surface_get_height(surface_));
-  cairo_surface_mark_dirty(surface_);
+  const PixelBox b = box.Within(Width(), Height());
+  if (b.Empty()) return;
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_));
+  constexpr std::size_t kPixelBytes = 4;  // RGB24 keeps a pixel in 32 bits
+  const std::size_t skip = static_cast<std::size_t>(b.x0) * kPixelBytes;
+  for (std::int32_t y = b.y0; y < b.y1; ++y)
+    std::memcpy(cairo_image_surface_get_data(surface_) + y * stride + skip,
+                cairo_image_surface_get_data(other.surface_) + y * stride + skip,
+                static_cast<std::size_t>(b.x1 - b.x0) * kPixelBytes);
+  cairo_surface_mark_dirty_rectangle(surface_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
 }
 
 void ModelImage::Name(const std::string& name) {
@@ -92,11 +98,17 @@ StepView::StepView(const ModelExtent& extent, double width, double height)
 }
 
 void StepView::Paint(cairo_t* page, double x, double y, double scale) {
-  if (changed_) {
-    shown_.CopyFrom(kept_);
-    renderer_->DrawPending(shown_.Context());
+  const PixelBox box = changed_.Within(shown_.Width(), shown_.Height());
+  changed_ = {};
+  if (!box.Empty()) {
+    shown_.CopyFrom(kept_, box);
+    cairo_t* cr = shown_.Context();
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_clip(cr);
+    renderer_->DrawPending(cr, box);
+    cairo_restore(cr);
     shown_.Name("view " + std::to_string(++drawings_));
-    changed_ = false;
   }
   shown_.Paint(page, x, y, scale);
 }
