@@ -78,6 +78,39 @@ void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
 
 }  // namespace
 
+// Faces are filled in the order they come. Without edge lines between them,
+// faces of one shade that follow each other are one path filled once: all
+// wound the same way round and filled without antialiasing, they cover the
+// same pixels as one by one, at a fraction of the cost of a small picture's
+// many tiny faces.
+class BrickRenderer::Faces {
+ public:
+  Faces(cairo_t* cr, bool joined) : cr_(cr), joined_(joined) {}
+  ~Faces() { Flush(); }
+  Faces(const Faces&) = delete;
+  Faces& operator=(const Faces&) = delete;
+
+  // A face with its corners one way round: clockwise on the picture.
+  void Add(ImagePoint p, ImagePoint q, ImagePoint r, ImagePoint s, Shade shade) {
+    if (open_ && !(shade.r == shade_.r && shade.g == shade_.g && shade.b == shade_.b)) Flush();
+    AddQuad(cr_, p, q, r, s);
+    shade_ = shade;
+    open_ = true;
+    if (!joined_) Flush();
+  }
+  void Flush() {
+    if (!open_) return;
+    Fill(cr_, shade_);
+    open_ = false;
+  }
+
+ private:
+  cairo_t* cr_;
+  bool joined_;
+  bool open_ = false;
+  Shade shade_{};
+};
+
 BrickRenderer::BrickRenderer() : ring_(std::make_unique<std::array<Slab, kRing + 1>>()) {}
 
 BrickRenderer::~BrickRenderer() = default;
@@ -291,11 +324,12 @@ void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level, const PixelBox* wi
     return std::pair{static_cast<std::int32_t>(std::max({std::int64_t{from}, a + span.dLo, span.tLo - a})),
                      static_cast<std::int32_t>(std::min({std::int64_t{to}, a + span.dHi, span.tHi - a}))};
   };
+  Faces faces(cr, !detail_);
   for (std::int32_t a = firstRow; a <= lastRow; ++a) {
     const auto [from, to] = columns(a, firstColumn, lastColumn);
     for (std::int32_t b = from; b <= to; ++b) {
       if (here && here->At(a, b).flags)
-        DrawSides(cr, *here, a, b, level);
+        DrawSides(cr, faces, *here, a, b, level);
       else if (detail_ && below && below->At(a, b).flags)
         DrawStud(cr, below->At(a, b), a, b, level);
     }
@@ -306,15 +340,16 @@ void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level, const PixelBox* wi
       for (std::int32_t b = from; b <= to; ++b) {
         const Cell& cell = here->At(a, b);
         if ((cell.flags & kPartTop) && !(above && above->At(a, b).flags))
-          DrawTop(cr, cell, a, b, level);
+          DrawTop(cr, faces, cell, a, b, level);
       }
     }
   }
+  faces.Flush();
   cairo_restore(cr);
 }
 
 
-void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
+void BrickRenderer::DrawSides(cairo_t* cr, Faces& faces, const Slab& slab, std::int32_t a, std::int32_t b,
                               std::int64_t level) const {
   const Cell& cell = slab.At(a, b);
   // A side against another cell of the slab is hidden by it.
@@ -329,14 +364,8 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
   const ImagePoint left0 = At(a + 1, b, z0), left1 = At(a + 1, b, z1);
   const ImagePoint right0 = At(a, b + 1, z0), right1 = At(a, b + 1, z1);
   // The two sides of a box do not overlap: both fills, then their edges at once.
-  if (leftOpen) {
-    AddQuad(cr, left0, front0, front1, left1);
-    Fill(cr, shades.left);
-  }
-  if (rightOpen) {
-    AddQuad(cr, right0, front0, front1, right1);
-    Fill(cr, shades.right);
-  }
+  if (leftOpen) faces.Add(left0, left1, front1, front0, shades.left);
+  if (rightOpen) faces.Add(right0, front0, front1, right1, shades.right);
   if (!detail_) return;
   const std::uint8_t f = cell.flags;
   bool lines = false;
@@ -359,15 +388,14 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
   if (lines) Stroke(cr, shades.edge);
 }
 
-void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+void BrickRenderer::DrawTop(cairo_t* cr, Faces& faces, const Cell& cell, std::int32_t a, std::int32_t b,
                             std::int64_t level) const {
   const BrickShades shades =
       ShadesOf(MakeColour(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
   const double z = static_cast<double>(level) + 1;
   const ImagePoint back = At(a, b, z), right = At(a, b + 1, z), front = At(a + 1, b + 1, z),
                    left = At(a + 1, b, z);
-  AddQuad(cr, back, right, front, left);
-  Fill(cr, shades.top);
+  faces.Add(back, right, front, left, shades.top);
   if (!detail_) return;
   if (cell.flags & kBackRow) AddLine(cr, back, right);
   if (cell.flags & kFrontRow) AddLine(cr, left, front);

@@ -119,9 +119,10 @@ class BrickRenderer : public PlanSink {
   };
   ColumnSpan SpanWithin(const PixelBox* within, std::int64_t level) const;
   void DrawSlab(cairo_t* cr, std::int64_t level, const PixelBox* within = nullptr) const;
-  void DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
+  class Faces;  // fills faces, shade after shade
+  void DrawSides(cairo_t* cr, Faces& faces, const Slab& slab, std::int32_t a, std::int32_t b,
                  std::int64_t level) const;
-  void DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+  void DrawTop(cairo_t* cr, Faces& faces, const Cell& cell, std::int32_t a, std::int32_t b,
                std::int64_t level) const;
   void DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
                 std::int64_t level) const;
