@@ -1,6 +1,7 @@
 #include "render/BrickRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -82,7 +83,8 @@ void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
 // faces of one shade that follow each other are one path filled once: all
 // wound the same way round and filled without antialiasing, they cover the
 // same pixels as one by one, at a fraction of the cost of a small picture's
-// many tiny faces.
+// many tiny faces. A face that continues the last one (the next cell of a
+// row's tops or sides) lengthens it instead: one quadrilateral for the run.
 class BrickRenderer::Faces {
  public:
   Faces(cairo_t* cr, bool joined) : cr_(cr), joined_(joined) {}
@@ -92,22 +94,36 @@ class BrickRenderer::Faces {
 
   // A face with its corners one way round: clockwise on the picture.
   void Add(ImagePoint p, ImagePoint q, ImagePoint r, ImagePoint s, Shade shade) {
-    if (open_ && !(shade.r == shade_.r && shade.g == shade_.g && shade.b == shade_.b)) Flush();
-    AddQuad(cr_, p, q, r, s);
+    const bool same = last_ && shade.r == shade_.r && shade.g == shade_.g && shade.b == shade_.b;
+    if (same && Same(p, face_[1]) && Same(s, face_[2])) {  // on from its q-r side
+      face_[1] = q, face_[2] = r;
+      return;
+    }
+    if (same && Same(p, face_[3]) && Same(q, face_[2])) {  // on from its r-s side
+      face_[2] = r, face_[3] = s;
+      return;
+    }
+    if (last_) AddQuad(cr_, face_[0], face_[1], face_[2], face_[3]);
+    if (last_ && !same) Fill(cr_, shade_);
+    face_ = {p, q, r, s};
     shade_ = shade;
-    open_ = true;
+    last_ = true;
     if (!joined_) Flush();
   }
   void Flush() {
-    if (!open_) return;
+    if (!last_) return;
+    AddQuad(cr_, face_[0], face_[1], face_[2], face_[3]);
     Fill(cr_, shade_);
-    open_ = false;
+    last_ = false;
   }
 
  private:
+  static bool Same(ImagePoint a, ImagePoint b) { return a.x == b.x && a.y == b.y; }
+
   cairo_t* cr_;
   bool joined_;
-  bool open_ = false;
+  bool last_ = false;  // a face is held, and the path holds faces of its shade
+  std::array<ImagePoint, 4> face_{};
   Shade shade_{};
 };
 
