@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
 
 #include "booklet/BookletDrawing.h"
@@ -72,6 +73,29 @@ void ForEachRun(std::int32_t width, std::int32_t height, In in, Run run) {
     }
 }
 
+// Calls block(x, y, width, height) for rectangles of studs where in(x, y)
+// holds, each such stud in one: a row's run together with the same run in
+// the rows below it. A plan's colours mostly lie in such blocks, and a page's
+// size and cost go by the rectangles it holds.
+template <typename In, typename Block>
+void ForEachBlock(std::int32_t width, std::int32_t height, In in, Block block) {
+  std::bitset<kCells> done;  // studs of a block begun in a row above
+  const auto sameRun = [&](std::int32_t x, std::int32_t end, std::int32_t y) {
+    if ((x > 0 && in(x - 1, y)) || (end < width && in(end, y))) return false;
+    for (std::int32_t k = x; k < end; ++k)
+      if (!in(k, y)) return false;
+    return true;
+  };
+  ForEachRun(width, height,
+             [&](std::int32_t x, std::int32_t y) { return in(x, y) && !done[y * kSectionStuds + x]; },
+             [&](std::int32_t x, std::int32_t y, std::int32_t n) {
+               std::int32_t rows = 1;
+               for (; y + rows < height && sameRun(x, x + n, y + rows); ++rows)
+                 for (std::int32_t k = x; k < x + n; ++k) done[(y + rows) * kSectionStuds + k] = true;
+               block(x, y, n, rows);
+             });
+}
+
 }  // namespace
 
 bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, double stud,
@@ -81,8 +105,8 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
   const auto raster = std::make_unique<SectionRaster>(f);
   SectionRaster& R = *raster;
   const std::int32_t W = R.Width(), H = R.Height();
-  const auto rect = [&](std::int32_t x, std::int32_t y, std::int32_t n) {
-    cairo_rectangle(cr, left + x * stud, top + y * stud, n * stud, stud);
+  const auto rect = [&](std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows) {
+    cairo_rectangle(cr, left + x * stud, top + y * stud, n * stud, rows * stud);
   };
 
   // What was built before, faded: strongly where its top is this layer's
@@ -100,7 +124,7 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
   for (std::size_t key = 0; key < present.size(); ++key) {
     if (!present[key]) continue;
     const auto k = static_cast<std::int32_t>(key);
-    ForEachRun(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
+    ForEachBlock(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
     SetColour(cr, Faded(ToRgb(PaletteColour(key / 2).rgb), key % 2 ? 0.88 : 0.6));
     cairo_fill(cr);
   }
@@ -149,7 +173,7 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
   for (std::size_t key = 0; key < present.size(); ++key) {
     if (!present[key]) continue;
     const auto k = static_cast<std::int32_t>(key);
-    ForEachRun(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
+    ForEachBlock(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
     const Rgb colour = ToRgb(PaletteColour(key / 2).rgb);
     SetColour(cr, key % 2 ? Faded(colour, 0.5) : colour);
     cairo_fill(cr);
