@@ -4,10 +4,12 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <string>
 
 #include "booklet/BookletDrawing.h"
 #include "model/LDrawPalette.h"
 #include "model/PartCatalogue.h"
+#include "terrain/Error.h"
 
 namespace terrabrick {
 
@@ -96,10 +98,59 @@ void ForEachBlock(std::int32_t width, std::int32_t height, In in, Block block) {
              });
 }
 
+// The stud grid's lines, faint then strong, left and top at (left, top).
+void StrokeGrid(cairo_t* cr, double left, double top, std::int32_t width, std::int32_t height, double stud) {
+  for (const bool strong : {false, true}) {
+    const double grey = strong ? 0.55 : 0.82;
+    cairo_set_line_width(cr, strong ? 0.7 : 0.25);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    for (std::int32_t x = 0; x <= width; ++x)
+      if ((x % 4 == 0) == strong) {
+        cairo_move_to(cr, left + x * stud, top);
+        cairo_line_to(cr, left + x * stud, top + height * stud);
+      }
+    for (std::int32_t y = 0; y <= height; ++y)
+      if ((y % 4 == 0) == strong) {
+        cairo_move_to(cr, left, top + y * stud);
+        cairo_line_to(cr, left + width * stud, top + y * stud);
+      }
+    cairo_stroke(cr);
+  }
+}
 }  // namespace
 
+PlanGrids::~PlanGrids() {
+  for (const Grid& grid : grids_) cairo_surface_destroy(grid.lines);
+}
+
+void PlanGrids::Paint(cairo_t* cr, double left, double top, std::int32_t width, std::int32_t height,
+                      double stud) {
+  // Room round the lines for their width.
+  constexpr double kRim = 1;
+  Grid* grid = nullptr;
+  for (Grid& g : grids_)
+    if (g.lines && g.width == width && g.height == height && g.stud == stud) grid = &g;
+  if (!grid) {
+    grid = &grids_[next_];
+    next_ = (next_ + 1) % grids_.size();
+    cairo_surface_destroy(grid->lines);
+    const cairo_rectangle_t extent{0, 0, width * stud + 2 * kRim, height * stud + 2 * kRim};
+    *grid = {width, height, stud, cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extent)};
+    cairo_t* gc = cairo_create(grid->lines);
+    StrokeGrid(gc, kRim, kRim, width, height, stud);
+    const cairo_status_t status = cairo_status(gc);
+    cairo_destroy(gc);
+    if (status != CAIRO_STATUS_SUCCESS)
+      throw Error(std::string("Cannot draw the plan: ") + cairo_status_to_string(status));
+  }
+  cairo_save(cr);
+  cairo_set_source_surface(cr, grid->lines, left - kRim, top - kRim);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, double stud,
-                     PartsCount& placed) {
+                     PlanGrids* grids, PartsCount& placed) {
   const Footprint& fp = f.footprint;
   const PlanRect sec = fp.SectionRect(f.section);
   const auto raster = std::make_unique<SectionRaster>(f);
@@ -129,24 +180,10 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
     cairo_fill(cr);
   }
 
-  // The stud grid: every stud faint, every fourth stronger, on the model's
-  // own count so the lines run on across baseplates.
-  for (const bool strong : {false, true}) {
-    const double grey = strong ? 0.55 : 0.82;
-    cairo_set_line_width(cr, strong ? 0.7 : 0.25);
-    cairo_set_source_rgb(cr, grey, grey, grey);
-    for (std::int32_t x = 0; x <= W; ++x)
-      if (((sec.a0 + x) % 4 == 0) == strong) {
-        cairo_move_to(cr, left + x * stud, top);
-        cairo_line_to(cr, left + x * stud, top + H * stud);
-      }
-    for (std::int32_t y = 0; y <= H; ++y)
-      if (((sec.d0 + y) % 4 == 0) == strong) {
-        cairo_move_to(cr, left, top + y * stud);
-        cairo_line_to(cr, left + W * stud, top + y * stud);
-      }
-    cairo_stroke(cr);
-  }
+  if (grids)
+    grids->Paint(cr, left, top, W, H, stud);
+  else
+    StrokeGrid(cr, left, top, W, H, stud);
 
   // The parts of the step on this baseplate.
   for (std::int32_t y = 0; y < H; ++y)
