@@ -350,7 +350,7 @@ void BookletPages::Step(const StepFacts& f) {
                                    : Printf("Bottoms %d plates up", f.z));
 
   stepParts_ = PartsCount();
-  const bool reachesIn = DrawSectionPlan(cr_, f, kPlanLeft, kPlanTop, stud, stepParts_);
+  const bool reachesIn = DrawSectionPlan(cr_, f, kPlanLeft, kPlanTop, stud, &planGrids_, stepParts_);
   PlanCodes(f, kPlanLeft, kPlanTop, stud);
   cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
   for (std::int32_t a = sec.a0; a < sec.a1; a += 4)
@@ -513,7 +513,7 @@ void BookletPages::BaseplatesStep(const StepFacts& f) {
   for (int section = 0; section < fp.Sections(); ++section) {
     const PlanRect sec = fp.SectionRect(section);
     DrawSectionPlan(cr_, {fp, section, f.step, f.steps, f.z, f.parts, f.rects, f.covers, f.top, f.topColour},
-                    kPlanLeft + sec.a0 * stud, kPlanTop + sec.d0 * stud, stud, stepParts_);
+                    kPlanLeft + sec.a0 * stud, kPlanTop + sec.d0 * stud, stud, nullptr, stepParts_);
   }
   // The view shows the baseplates, laid before this page; the call-out under it.
   const Box side = SideColumn(page);

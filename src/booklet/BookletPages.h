@@ -84,6 +84,7 @@ class BookletPages {
   ColourSet alike_;
   std::unique_ptr<BrickRenderer> coverRenderer_;
   PartPictures partPictures_;  // call-outs and the inventory
+  PlanGrids planGrids_;
   std::unique_ptr<StepView> view_;               // made once the cover has measured the model
   int viewStep_ = 0;                             // the step the view has been given
   PartsCount stepParts_;  // what a step page places, for its call-out

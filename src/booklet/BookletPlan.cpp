@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
+#include <string>
 
 #include "booklet/BookletDrawing.h"
 #include "model/LDrawPalette.h"
 #include "model/PartCatalogue.h"
+#include "terrain/Error.h"
 
 namespace terrabrick {
 
@@ -72,17 +75,89 @@ void ForEachRun(std::int32_t width, std::int32_t height, In in, Run run) {
     }
 }
 
+// Calls block(x, y, width, height) for rectangles of studs where in(x, y)
+// holds, each such stud in one: a row's run together with the same run in
+// the rows below it. A plan's colours mostly lie in such blocks, and a page's
+// size and cost go by the rectangles it holds.
+template <typename In, typename Block>
+void ForEachBlock(std::int32_t width, std::int32_t height, In in, Block block) {
+  std::bitset<kCells> done;  // studs of a block begun in a row above
+  const auto sameRun = [&](std::int32_t x, std::int32_t end, std::int32_t y) {
+    if ((x > 0 && in(x - 1, y)) || (end < width && in(end, y))) return false;
+    for (std::int32_t k = x; k < end; ++k)
+      if (!in(k, y)) return false;
+    return true;
+  };
+  ForEachRun(width, height,
+             [&](std::int32_t x, std::int32_t y) { return in(x, y) && !done[y * kSectionStuds + x]; },
+             [&](std::int32_t x, std::int32_t y, std::int32_t n) {
+               std::int32_t rows = 1;
+               for (; y + rows < height && sameRun(x, x + n, y + rows); ++rows)
+                 for (std::int32_t k = x; k < x + n; ++k) done[(y + rows) * kSectionStuds + k] = true;
+               block(x, y, n, rows);
+             });
+}
+
+// The stud grid's lines, faint then strong, left and top at (left, top).
+void StrokeGrid(cairo_t* cr, double left, double top, std::int32_t width, std::int32_t height, double stud) {
+  for (const bool strong : {false, true}) {
+    const double grey = strong ? 0.55 : 0.82;
+    cairo_set_line_width(cr, strong ? 0.7 : 0.25);
+    cairo_set_source_rgb(cr, grey, grey, grey);
+    for (std::int32_t x = 0; x <= width; ++x)
+      if ((x % 4 == 0) == strong) {
+        cairo_move_to(cr, left + x * stud, top);
+        cairo_line_to(cr, left + x * stud, top + height * stud);
+      }
+    for (std::int32_t y = 0; y <= height; ++y)
+      if ((y % 4 == 0) == strong) {
+        cairo_move_to(cr, left, top + y * stud);
+        cairo_line_to(cr, left + width * stud, top + y * stud);
+      }
+    cairo_stroke(cr);
+  }
+}
 }  // namespace
 
+PlanGrids::~PlanGrids() {
+  for (const Grid& grid : grids_) cairo_surface_destroy(grid.lines);
+}
+
+void PlanGrids::Paint(cairo_t* cr, double left, double top, std::int32_t width, std::int32_t height,
+                      double stud) {
+  // Room round the lines for their width.
+  constexpr double kRim = 1;
+  Grid* grid = nullptr;
+  for (Grid& g : grids_)
+    if (g.lines && g.width == width && g.height == height && g.stud == stud) grid = &g;
+  if (!grid) {
+    grid = &grids_[next_];
+    next_ = (next_ + 1) % grids_.size();
+    cairo_surface_destroy(grid->lines);
+    const cairo_rectangle_t extent{0, 0, width * stud + 2 * kRim, height * stud + 2 * kRim};
+    *grid = {width, height, stud, cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extent)};
+    cairo_t* gc = cairo_create(grid->lines);
+    StrokeGrid(gc, kRim, kRim, width, height, stud);
+    const cairo_status_t status = cairo_status(gc);
+    cairo_destroy(gc);
+    if (status != CAIRO_STATUS_SUCCESS)
+      throw Error(std::string("Cannot draw the plan: ") + cairo_status_to_string(status));
+  }
+  cairo_save(cr);
+  cairo_set_source_surface(cr, grid->lines, left - kRim, top - kRim);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
 bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, double stud,
-                     PartsCount& placed) {
+                     PlanGrids* grids, PartsCount& placed) {
   const Footprint& fp = f.footprint;
   const PlanRect sec = fp.SectionRect(f.section);
   const auto raster = std::make_unique<SectionRaster>(f);
   SectionRaster& R = *raster;
   const std::int32_t W = R.Width(), H = R.Height();
-  const auto rect = [&](std::int32_t x, std::int32_t y, std::int32_t n) {
-    cairo_rectangle(cr, left + x * stud, top + y * stud, n * stud, stud);
+  const auto rect = [&](std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows) {
+    cairo_rectangle(cr, left + x * stud, top + y * stud, n * stud, rows * stud);
   };
 
   // What was built before, faded: strongly where its top is this layer's
@@ -100,29 +175,15 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
   for (std::size_t key = 0; key < present.size(); ++key) {
     if (!present[key]) continue;
     const auto k = static_cast<std::int32_t>(key);
-    ForEachRun(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
+    ForEachBlock(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
     SetColour(cr, Faded(ToRgb(PaletteColour(key / 2).rgb), key % 2 ? 0.88 : 0.6));
     cairo_fill(cr);
   }
 
-  // The stud grid: every stud faint, every fourth stronger, on the model's
-  // own count so the lines run on across baseplates.
-  for (const bool strong : {false, true}) {
-    const double grey = strong ? 0.55 : 0.82;
-    cairo_set_line_width(cr, strong ? 0.7 : 0.25);
-    cairo_set_source_rgb(cr, grey, grey, grey);
-    for (std::int32_t x = 0; x <= W; ++x)
-      if (((sec.a0 + x) % 4 == 0) == strong) {
-        cairo_move_to(cr, left + x * stud, top);
-        cairo_line_to(cr, left + x * stud, top + H * stud);
-      }
-    for (std::int32_t y = 0; y <= H; ++y)
-      if (((sec.d0 + y) % 4 == 0) == strong) {
-        cairo_move_to(cr, left, top + y * stud);
-        cairo_line_to(cr, left + W * stud, top + y * stud);
-      }
-    cairo_stroke(cr);
-  }
+  if (grids)
+    grids->Paint(cr, left, top, W, H, stud);
+  else
+    StrokeGrid(cr, left, top, W, H, stud);
 
   // The parts of the step on this baseplate.
   for (std::int32_t y = 0; y < H; ++y)
@@ -149,7 +210,7 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
   for (std::size_t key = 0; key < present.size(); ++key) {
     if (!present[key]) continue;
     const auto k = static_cast<std::int32_t>(key);
-    ForEachRun(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
+    ForEachBlock(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
     const Rgb colour = ToRgb(PaletteColour(key / 2).rgb);
     SetColour(cr, key % 2 ? Faded(colour, 0.5) : colour);
     cairo_fill(cr);

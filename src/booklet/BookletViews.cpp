@@ -55,27 +55,45 @@ void ModelImage::Paint(cairo_t* page, double x, double y, double scale) const {
   cairo_restore(page);
 }
 
-void ModelImage::CopyFrom(const ModelImage& other) {
+namespace {
+// Copies the box of one RGB24 image's pixels to another, its corner at (x, y).
+void CopyPixels(cairo_surface_t* from, const PixelBox& box, cairo_surface_t* to, std::int32_t x,
+                std::int32_t y) {
+  constexpr std::size_t kPixelBytes = 4;  // RGB24 keeps a pixel in 32 bits
+  const auto fromStride = static_cast<std::size_t>(cairo_image_surface_get_stride(from));
+  const auto toStride = static_cast<std::size_t>(cairo_image_surface_get_stride(to));
+  const auto bytes = static_cast<std::size_t>(box.x1 - box.x0) * kPixelBytes;
+  for (std::int32_t row = 0; row < box.y1 - box.y0; ++row)
+    std::memcpy(cairo_image_surface_get_data(to) + (y + row) * toStride + x * kPixelBytes,
+                cairo_image_surface_get_data(from) + (box.y0 + row) * fromStride + box.x0 * kPixelBytes,
+                bytes);
+  cairo_surface_mark_dirty_rectangle(to, x, y, box.x1 - box.x0, box.y1 - box.y0);
+}
+}  // namespace
+
+void ModelImage::CopyFrom(const ModelImage& other, const PixelBox& box) {
   cairo_surface_flush(other.surface_);
   cairo_surface_flush(surface_);  // the page may hold a snapshot of the pixels: detach it
-  std::memcpy(cairo_image_surface_get_data(surface_), cairo_image_surface_get_data(other.surface_),
-              static_cast<std::size_t>(cairo_image_surface_get_stride(surface_)) *
-                  cairo_image_surface_get_height(surface_));
-  cairo_surface_mark_dirty(surface_);
+  const PixelBox b = box.Within(Width(), Height());
+  if (!b.Empty()) CopyPixels(other.surface_, b, surface_, b.x0, b.y0);
 }
 
-void ModelImage::Name(const std::string& name) {
-  cairo_surface_flush(surface_);
+namespace {
+void NameSurface(cairo_surface_t* surface, const std::string& name) {
+  cairo_surface_flush(surface);
   char* id = static_cast<char*>(std::malloc(name.size()));
   if (!id) throw std::bad_alloc();
   std::memcpy(id, name.data(), name.size());
-  if (cairo_surface_set_mime_data(surface_, CAIRO_MIME_TYPE_UNIQUE_ID,
+  if (cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID,
                                   reinterpret_cast<unsigned char*>(id), name.size(), std::free,
                                   id) != CAIRO_STATUS_SUCCESS) {
     std::free(id);
     throw std::bad_alloc();
   }
 }
+}  // namespace
+
+void ModelImage::Name(const std::string& name) { NameSurface(surface_, name); }
 
 namespace {
 // One and a half pixels per point: sharp enough at print size, some 30
@@ -87,18 +105,71 @@ constexpr double kViewPixels = 1.5;
 StepView::StepView(const ModelExtent& extent, double width, double height)
     : renderer_(std::make_unique<BrickRenderer>()),
       kept_(extent, width, height, kViewPixels),
-      shown_(extent, width, height, kViewPixels) {
+      shown_(extent, width, height, kViewPixels),
+      base_(extent, width, height, kViewPixels) {
   renderer_->Start(kept_.Context(), kept_.Projection());
+  patches_.reserve(kMostPatches);
+}
+
+StepView::~StepView() { ClearPatches(); }
+
+void StepView::ClearPatches() {
+  for (const Patch& patch : patches_) cairo_surface_destroy(patch.pixels);
+  patches_.clear();
+  patchedArea_ = 0;
+}
+
+// The box drawn again on the picture, from what can change no more and the
+// parts that still can, then kept as a patch or the picture afresh.
+void StepView::Redraw(const PixelBox& box) {
+  shown_.CopyFrom(kept_, box);
+  cairo_t* cr = shown_.Context();
+  cairo_save(cr);
+  cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  cairo_clip(cr);
+  renderer_->DrawPending(cr, box);
+  cairo_restore(cr);
+  cairo_surface_flush(shown_.Surface());
+  const std::int64_t area = std::int64_t{box.x1 - box.x0} * (box.y1 - box.y0);
+  const std::string name = "view " + std::to_string(++drawings_);
+  if (patches_.size() == kMostPatches ||
+      patchedArea_ + area > std::int64_t{shown_.Width()} * shown_.Height()) {
+    ClearPatches();
+    base_.CopyFrom(shown_, {0, 0, shown_.Width(), shown_.Height()});
+    base_.Name(name);
+    return;
+  }
+  cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.x1 - box.x0, box.y1 - box.y0);
+  if (const cairo_status_t status = cairo_surface_status(pixels); status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(pixels);
+    throw Error(std::string("Cannot draw the model: ") + cairo_status_to_string(status));
+  }
+  CopyPixels(shown_.Surface(), box, pixels, 0, 0);
+  patches_.push_back({box, pixels});
+  patchedArea_ += area;
+  try {
+    NameSurface(pixels, name);
+  } catch (...) {
+    ClearPatches();  // frees the new patch too
+    throw;
+  }
 }
 
 void StepView::Paint(cairo_t* page, double x, double y, double scale) {
-  if (changed_) {
-    shown_.CopyFrom(kept_);
-    renderer_->DrawPending(shown_.Context());
-    shown_.Name("view " + std::to_string(++drawings_));
-    changed_ = false;
+  const PixelBox box = changed_.Within(shown_.Width(), shown_.Height());
+  changed_ = {};
+  if (!box.Empty()) Redraw(box);
+  base_.Paint(page, x, y, scale);
+  for (const Patch& patch : patches_) {
+    cairo_save(page);
+    cairo_translate(page, x, y);
+    cairo_scale(page, scale / shown_.Pixels(), scale / shown_.Pixels());
+    cairo_set_source_surface(page, patch.pixels, patch.box.x0, patch.box.y0);
+    cairo_rectangle(page, patch.box.x0, patch.box.y0, patch.box.x1 - patch.box.x0,
+                    patch.box.y1 - patch.box.y0);
+    cairo_fill(page);
+    cairo_restore(page);
   }
-  shown_.Paint(page, x, y, scale);
 }
 
 PartPictures::PartPictures()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/BuildPlan.h"
 #include "render/BrickRenderer.h"
@@ -50,11 +51,14 @@ class ModelImage {
   // Paints the image onto the page with its top left corner at (x, y),
   // its size times scale.
   void Paint(cairo_t* page, double x, double y, double scale = 1) const;
-  // Copies the other image's pixels (of the same size) into this one.
-  void CopyFrom(const ModelImage& other);
+  // Copies the other image's pixels (of the same size) in the box into this one.
+  void CopyFrom(const ModelImage& other, const PixelBox& box);
+  std::int32_t Width() const { return cairo_image_surface_get_width(surface_); }
+  std::int32_t Height() const { return cairo_image_surface_get_height(surface_); }
   // Names the pixels: a PDF holds the pixels of one name once, however
   // many pages show them.
   void Name(const std::string& name);
+  double Pixels() const { return pixels_; }
 
  private:
   cairo_surface_t* surface_;
@@ -65,24 +69,54 @@ class ModelImage {
 
 // The model so far: parts laid before the first step (the baseplates), then
 // step after step, the step's parts in colour over what came before, faded.
+// Between two views only the pixels of the last step's parts (now faded) and
+// of the new ones change: only they are drawn again, so a step costs what
+// its parts do, however large the model. A page shows the picture as it
+// stood some steps ago with the boxes drawn again since laid over it, each a
+// small image of its own: the file holds each step's new pixels once, not
+// the whole picture again, until the boxes add up to a picture's worth and
+// the picture starts afresh.
 class StepView {
  public:
   StepView(const ModelExtent& extent, double width, double height);
+  ~StepView();
+  StepView(const StepView&) = delete;
+  StepView& operator=(const StepView&) = delete;
+
   void Lay(const PlacedPart& part) { Put(part); }
-  void BeginStep(std::uint32_t step) { renderer_->SetStep(step, true); }
+  void BeginStep(std::uint32_t step) {
+    renderer_->SetStep(step, true);
+    changed_.Add(step_);
+    step_ = {};
+  }
   void Put(const PlacedPart& part) {
     renderer_->Put(part);
-    changed_ = true;
+    const PixelBox box = renderer_->BoxOf(part);
+    step_.Add(box);
+    changed_.Add(box);
   }
   // The model so far onto the page at (x, y), its size times scale; drawn again only after parts
-  // came, so the pages of one step share one image in the file.
+  // came, so the pages of one step share its images in the file.
   void Paint(cairo_t* page, double x, double y, double scale);
 
  private:
+  struct Patch {
+    PixelBox box;
+    cairo_surface_t* pixels;
+  };
+  // More images on a page slow a viewer down more than the file gains.
+  static constexpr std::size_t kMostPatches = 32;
+  void Redraw(const PixelBox& box);
+  void ClearPatches();
+
   std::unique_ptr<BrickRenderer> renderer_;
-  ModelImage kept_;  // what can change no more
-  ModelImage shown_;
-  bool changed_ = true;
+  ModelImage kept_;   // what can change no more
+  ModelImage shown_;  // the model so far
+  ModelImage base_;   // the model as it stood when the patches started
+  std::vector<Patch> patches_;
+  std::int64_t patchedArea_ = 0;
+  PixelBox step_;     // the pixels of this step's parts
+  PixelBox changed_;  // the pixels to draw again before the next view
   std::uint64_t drawings_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "render/BrickRenderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "model/PartCatalogue.h"
@@ -76,6 +78,54 @@ void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
 }
 
 }  // namespace
+
+// Faces are filled in the order they come. Without edge lines between them,
+// faces of one shade that follow each other are one path filled once: all
+// wound the same way round and filled without antialiasing, they cover the
+// same pixels as one by one, at a fraction of the cost of a small picture's
+// many tiny faces. A face that continues the last one (the next cell of a
+// row's tops or sides) lengthens it instead: one quadrilateral for the run.
+class BrickRenderer::Faces {
+ public:
+  Faces(cairo_t* cr, bool joined) : cr_(cr), joined_(joined) {}
+  ~Faces() { Flush(); }
+  Faces(const Faces&) = delete;
+  Faces& operator=(const Faces&) = delete;
+
+  // A face with its corners one way round: clockwise on the picture.
+  void Add(ImagePoint p, ImagePoint q, ImagePoint r, ImagePoint s, Shade shade) {
+    const bool same = last_ && shade.r == shade_.r && shade.g == shade_.g && shade.b == shade_.b;
+    if (same && Same(p, face_[1]) && Same(s, face_[2])) {  // on from its q-r side
+      face_[1] = q, face_[2] = r;
+      return;
+    }
+    if (same && Same(p, face_[3]) && Same(q, face_[2])) {  // on from its r-s side
+      face_[2] = r, face_[3] = s;
+      return;
+    }
+    if (last_) AddQuad(cr_, face_[0], face_[1], face_[2], face_[3]);
+    if (last_ && !same) Fill(cr_, shade_);
+    face_ = {p, q, r, s};
+    shade_ = shade;
+    last_ = true;
+    if (!joined_) Flush();
+  }
+  void Flush() {
+    if (!last_) return;
+    AddQuad(cr_, face_[0], face_[1], face_[2], face_[3]);
+    Fill(cr_, shade_);
+    last_ = false;
+  }
+
+ private:
+  static bool Same(ImagePoint a, ImagePoint b) { return a.x == b.x && a.y == b.y; }
+
+  cairo_t* cr_;
+  bool joined_;
+  bool last_ = false;  // a face is held, and the path holds faces of its shade
+  std::array<ImagePoint, 4> face_{};
+  Shade shade_{};
+};
 
 BrickRenderer::BrickRenderer() : ring_(std::make_unique<std::array<Slab, kRing + 1>>()) {}
 
@@ -196,6 +246,65 @@ void BrickRenderer::DrawPending(cairo_t* cr) const {
   for (std::int64_t level = next_; level <= highest_ + 1; ++level) DrawSlab(cr, level);
 }
 
+void BrickRenderer::DrawPending(cairo_t* cr, const PixelBox& within) const {
+  if (within.Empty()) return;
+  for (std::int64_t level = next_; level <= highest_ + 1; ++level) DrawSlab(cr, level, &within);
+}
+
+namespace {
+// A pixel position far outside any picture, as a whole number that fits.
+std::int32_t ToPixel(double x) { return static_cast<std::int32_t>(std::clamp(x, -1e9, 1e9)); }
+std::int64_t ToCells(double x) { return static_cast<std::int64_t>(std::clamp(x, -1e6, 1e6)); }
+}  // namespace
+
+void PixelBox::Add(const PixelBox& other) {
+  if (other.Empty()) return;
+  if (Empty()) {
+    *this = other;
+    return;
+  }
+  x0 = std::min(x0, other.x0), y0 = std::min(y0, other.y0);
+  x1 = std::max(x1, other.x1), y1 = std::max(y1, other.y1);
+}
+
+PixelBox PixelBox::Within(std::int32_t width, std::int32_t height) const {
+  return {std::max(x0, 0), std::max(y0, 0), std::min(x1, width), std::min(y1, height)};
+}
+
+// Half a plate: a stud's height, and the baseplates' slab's depth below z 0.
+constexpr double kHalfPlate = 0.5;
+static_assert(kStudRise == kPlateRise * kHalfPlate);
+
+PixelBox BrickRenderer::BoxOf(const PlacedPart& part) const {
+  const std::int32_t height = part.kind < kPartKinds.size() ? kPartKinds[part.kind].height : kBrickPlates;
+  const double z0 = height == 0 ? -kBaseplateThickness : part.z;
+  const double z1 = height == 0 ? 0 : static_cast<double>(part.z) + height;
+  const double r0 = part.r, r1 = r0 + part.rows, s0 = part.s, s1 = s0 + part.columns;
+  const double reach = LineReach();
+  const ImagePoint left = projection_.At(r1, s0, 0), right = projection_.At(r0, s1, 0);
+  const ImagePoint top = projection_.At(r0, s0, z1 + kHalfPlate), bottom = projection_.At(r1, s1, z0);
+  return {ToPixel(std::floor(left.x - reach)), ToPixel(std::floor(top.y - reach)),
+          ToPixel(std::ceil(right.x + reach)) + 1, ToPixel(std::ceil(bottom.y + reach)) + 1};
+}
+
+// A cell at row a, column b of a slab covers b - a - 1 .. b - a + 1 across
+// (s - r), and (a + b) / 2 .. (a + b) / 2 + 1 down less its height, which
+// with the studs on it and under it and the baseplates' depth lies within
+// level - 1/2 .. level + 3/2. Bounds on b - a and on a + b follow from the
+// box, a cell of slack either side.
+BrickRenderer::ColumnSpan BrickRenderer::SpanWithin(const PixelBox* within, std::int64_t level) const {
+  const double u = projection_.unit;
+  if (!within || !(u > 0)) return {};
+  const double reach = LineReach(), z = static_cast<double>(level);
+  const double across0 = (within->x0 - reach - projection_.originX) / u;
+  const double across1 = (within->x1 + reach - projection_.originX) / u;
+  const double down0 = (within->y0 - reach - projection_.originY) / u;
+  const double down1 = (within->y1 + reach - projection_.originY) / u;
+  return {ToCells(std::floor(across0)) - 2, ToCells(std::ceil(across1)) + 2,
+          ToCells(std::floor(2 * (down0 + (z - kHalfPlate) * kPlateRise - 1))) + 2 * kGridHalf - 1,
+          ToCells(std::ceil(2 * (down1 + (z + 1 + kHalfPlate) * kPlateRise))) + 2 * kGridHalf + 1, false};
+}
+
 void BrickRenderer::Finish() {
   for (; next_ <= highest_ + 1; ++next_) {
     DrawSlab(target_, next_);
@@ -206,7 +315,7 @@ void BrickRenderer::Finish() {
 // One slab, from the back row to the front: the sides of its cells and the
 // studs standing in it on the tops of the slab below, then its tops, which
 // nothing else in the slab can hide.
-void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level) const {
+void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level, const PixelBox* within) const {
   const Slab* here = SlabAt(level);
   const Slab* below = SlabAt(level - 1);
   if (!here && !below) return;
@@ -224,28 +333,39 @@ void BrickRenderer::DrawSlab(cairo_t* cr, std::int64_t level) const {
     firstColumn = std::min(firstColumn, slab->firstColumn);
     lastColumn = std::max(lastColumn, slab->lastColumn);
   }
+  const ColumnSpan span = SpanWithin(within, level);
+  // Row a's columns from..to that reach into the box.
+  const auto columns = [&span](std::int32_t a, std::int32_t from, std::int32_t to) {
+    if (span.all) return std::pair{from, to};
+    return std::pair{static_cast<std::int32_t>(std::max({std::int64_t{from}, a + span.dLo, span.tLo - a})),
+                     static_cast<std::int32_t>(std::min({std::int64_t{to}, a + span.dHi, span.tHi - a}))};
+  };
+  Faces faces(cr, !detail_);
   for (std::int32_t a = firstRow; a <= lastRow; ++a) {
-    for (std::int32_t b = firstColumn; b <= lastColumn; ++b) {
+    const auto [from, to] = columns(a, firstColumn, lastColumn);
+    for (std::int32_t b = from; b <= to; ++b) {
       if (here && here->At(a, b).flags)
-        DrawSides(cr, *here, a, b, level);
+        DrawSides(cr, faces, *here, a, b, level);
       else if (detail_ && below && below->At(a, b).flags)
         DrawStud(cr, below->At(a, b), a, b, level);
     }
   }
   if (here) {
     for (std::int32_t a = here->firstRow; a <= here->lastRow; ++a) {
-      for (std::int32_t b = here->firstColumn; b <= here->lastColumn; ++b) {
+      const auto [from, to] = columns(a, here->firstColumn, here->lastColumn);
+      for (std::int32_t b = from; b <= to; ++b) {
         const Cell& cell = here->At(a, b);
         if ((cell.flags & kPartTop) && !(above && above->At(a, b).flags))
-          DrawTop(cr, cell, a, b, level);
+          DrawTop(cr, faces, cell, a, b, level);
       }
     }
   }
+  faces.Flush();
   cairo_restore(cr);
 }
 
 
-void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
+void BrickRenderer::DrawSides(cairo_t* cr, Faces& faces, const Slab& slab, std::int32_t a, std::int32_t b,
                               std::int64_t level) const {
   const Cell& cell = slab.At(a, b);
   // A side against another cell of the slab is hidden by it.
@@ -260,14 +380,8 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
   const ImagePoint left0 = At(a + 1, b, z0), left1 = At(a + 1, b, z1);
   const ImagePoint right0 = At(a, b + 1, z0), right1 = At(a, b + 1, z1);
   // The two sides of a box do not overlap: both fills, then their edges at once.
-  if (leftOpen) {
-    AddQuad(cr, left0, front0, front1, left1);
-    Fill(cr, shades.left);
-  }
-  if (rightOpen) {
-    AddQuad(cr, right0, front0, front1, right1);
-    Fill(cr, shades.right);
-  }
+  if (leftOpen) faces.Add(left0, left1, front1, front0, shades.left);
+  if (rightOpen) faces.Add(right0, front0, front1, right1, shades.right);
   if (!detail_) return;
   const std::uint8_t f = cell.flags;
   bool lines = false;
@@ -290,15 +404,14 @@ void BrickRenderer::DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std
   if (lines) Stroke(cr, shades.edge);
 }
 
-void BrickRenderer::DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+void BrickRenderer::DrawTop(cairo_t* cr, Faces& faces, const Cell& cell, std::int32_t a, std::int32_t b,
                             std::int64_t level) const {
   const BrickShades shades =
       ShadesOf(MakeColour(cell.red, cell.green, cell.blue), dimEarlier_ && cell.step < step_);
   const double z = static_cast<double>(level) + 1;
   const ImagePoint back = At(a, b, z), right = At(a, b + 1, z), front = At(a + 1, b + 1, z),
                    left = At(a + 1, b, z);
-  AddQuad(cr, back, right, front, left);
-  Fill(cr, shades.top);
+  faces.Add(back, right, front, left, shades.top);
   if (!detail_) return;
   if (cell.flags & kBackRow) AddLine(cr, back, right);
   if (cell.flags & kFrontRow) AddLine(cr, left, front);

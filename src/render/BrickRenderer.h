@@ -33,6 +33,16 @@
 
 namespace terrabrick {
 
+// A rectangle of a picture's pixels, x0 <= x < x1 and y0 <= y < y1.
+struct PixelBox {
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  void Add(const PixelBox& other);
+  // Clipped to a picture of width x height pixels.
+  PixelBox Within(std::int32_t width, std::int32_t height) const;
+};
+
 class BrickRenderer : public PlanSink {
  public:
   // Rows and columns run -kGridHalf .. kGridHalf - 1 (the block sampling's
@@ -64,6 +74,14 @@ class BrickRenderer : public PlanSink {
   // context with the same coordinates, such as a page over a copy of the
   // target), keeping them: the picture of the model so far.
   void DrawPending(cairo_t* cr) const;
+  // The same for the pixels of `within` only, cr being clipped to it: only
+  // the cells that reach into it are drawn, so a small change to a large
+  // picture costs little.
+  void DrawPending(cairo_t* cr, const PixelBox& within) const;
+
+  // The pixels a part changes when it is put: its box, the studs on it and
+  // the edge lines round it (what it hides lies behind it).
+  PixelBox BoxOf(const PlacedPart& part) const;
 
   // Draws everything left onto the target: the picture is complete.
   void Finish();
@@ -94,13 +112,23 @@ class BrickRenderer : public PlanSink {
   void Release(std::int64_t level);
   // Draws for good every slab that parts from level z on can no longer change.
   void Advance(std::int64_t z);
-  void DrawSlab(cairo_t* cr, std::int64_t level) const;
-  void DrawSides(cairo_t* cr, const Slab& slab, std::int32_t a, std::int32_t b,
+  // Columns first..last of row a whose cells at `level` reach into a box.
+  struct ColumnSpan {
+    std::int64_t dLo, dHi, tLo, tHi;  // on b - a and on a + b
+    bool all = true;
+  };
+  ColumnSpan SpanWithin(const PixelBox* within, std::int64_t level) const;
+  void DrawSlab(cairo_t* cr, std::int64_t level, const PixelBox* within = nullptr) const;
+  class Faces;  // fills faces, shade after shade
+  void DrawSides(cairo_t* cr, Faces& faces, const Slab& slab, std::int32_t a, std::int32_t b,
                  std::int64_t level) const;
-  void DrawTop(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
+  void DrawTop(cairo_t* cr, Faces& faces, const Cell& cell, std::int32_t a, std::int32_t b,
                std::int64_t level) const;
   void DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
                 std::int64_t level) const;
+  // Pixels beyond a face's outline that its edge lines and their
+  // antialiasing may touch.
+  double LineReach() const { return lineWidth_ + 2; }
   ImagePoint At(double a, double b, double z) const {
     return projection_.At(a - kGridHalf, b - kGridHalf, z);
   }

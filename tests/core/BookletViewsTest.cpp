@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "booklet/BookletViews.h"
 #include "model/PartCatalogue.h"
@@ -11,7 +14,7 @@ using namespace terrabrick;
 namespace {
 
 constexpr std::int32_t kRed = 4, kBlue = 1;  // LDraw colour codes
-constexpr std::size_t kBrick2x2 = 7;
+constexpr std::size_t kBrick2x2 = 7, kPlate1x2 = 13;
 
 // A step's view painted on a page one view pixel to one page pixel, read
 // back where the view's projection puts a point of the model.
@@ -68,6 +71,68 @@ TEST(BookletViewsTest, EachStepInColourOverTheStepsBeforeFaded) {
   // A page of the same step again shows the same picture.
   page.Paint(view);
   EXPECT_TRUE(Near(page.At(-1, 2, 4.5), Packed(ShadesOf(PartColour(kBlue), false).left)));
+}
+
+// A view drawn again only where the last steps changed it is the view drawn
+// afresh: steps of a few plates and bricks each on a stepped pyramid, whose
+// parts hide studs, tops and sides of earlier steps' parts and are hidden by
+// later ones, compared after every step. Edge lines cut by the redrawn box's
+// border come out a few levels apart in their antialiasing; a part missing,
+// in colour or faded where it should not be differs by far more.
+TEST(BookletViewsTest, RedrawingOnlyWhatChangedDrawsTheWholeView) {
+  struct Laid {
+    std::uint32_t step;
+    PlacedPart part;
+  };
+  std::vector<Laid> parts;
+  const std::int32_t colours[] = {kRed, kBlue, 15, 2, 14};
+  std::uint32_t step = 1;
+  std::int32_t k = 0;
+  for (const std::int32_t z : {0, 1, 4, 5}) {
+    const std::size_t kind = z % 4 ? kBrick2x2 : kPlate1x2;
+    const std::int32_t half = z < 4 ? 4 : 2;
+    for (std::int32_t r = -half; r + 2 <= half; r += 2)
+      for (std::int32_t s = -half; s + 2 <= half; s += kind == kPlate1x2 ? 1 : 2, ++k) {
+        parts.push_back({step, {kind, r, s, 2, kind == kPlate1x2 ? 1 : 2, z, colours[k % 5]}});
+        if (k % 3 == 2) ++step;
+      }
+  }
+  ASSERT_GT(step, 8u);
+  // The pixels that differ by more than antialiasing does, and where the first is.
+  const auto differ = [](const Page& a, const Page& b) {
+    constexpr int kAntialiasing = 24;
+    const int width = cairo_image_surface_get_width(a.surface), stride = cairo_image_surface_get_stride(a.surface);
+    const auto* p = cairo_image_surface_get_data(a.surface);
+    const auto* q = cairo_image_surface_get_data(b.surface);
+    std::string first;
+    int count = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(a.surface); ++y)
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(p[y * stride + 4 * x + c] - q[y * stride + 4 * x + c]) > kAntialiasing) {
+            if (count++ == 0) first = " first at " + std::to_string(x) + ", " + std::to_string(y);
+            break;
+          }
+    return std::to_string(count) + first;
+  };
+  constexpr ModelExtent kPyramid{-4, 3, 8};
+  StepView kept(kPyramid, Page::kWidth, Page::kHeight);
+  std::size_t next = 0;
+  for (std::uint32_t shown = 1; shown < step; ++shown) {
+    SCOPED_TRACE("step " + std::to_string(shown));
+    kept.BeginStep(shown);
+    for (; next < parts.size() && parts[next].step == shown; ++next) kept.Put(parts[next].part);
+    Page incremental, afresh;
+    incremental.Paint(kept);
+    StepView fresh(kPyramid, Page::kWidth, Page::kHeight);
+    for (std::uint32_t s = 1; s <= shown; ++s) {
+      fresh.BeginStep(s);
+      for (const Laid& laid : parts)
+        if (laid.step == s) fresh.Put(laid.part);
+    }
+    afresh.Paint(fresh);
+    EXPECT_EQ(differ(incremental, afresh), "0");
+  }
 }
 
 }  // namespace
