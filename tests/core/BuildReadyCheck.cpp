@@ -152,6 +152,7 @@ std::string BuildReadyReport::Summary() const {
       << " plate units of 1 x 1 parts stacked at most, " << recolouredCells
       << " visible cells recoloured (largest dE " << largestDeltaE << "), " << steps << " steps; on " << baseplates << " baseplates with "
       << ties << " ties: " << piecesOnBaseplates << " pieces";
+  out << "; " << hiddenParts << " parts wholly hidden";
   if (emptyCells) out << "; " << emptyCells << " hidden cells left empty";
   return out.str();
 }
@@ -233,6 +234,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   };
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const Part& part = parts[p];
+    bool shows = false;
     if (!madeIn(terrabrick::kPartKinds[part.kind].id, part.colour))
       ++missingColour;
     for (int x = part.r; x < part.r + part.rows; ++x)
@@ -247,6 +249,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           o = p;
           const int shown = colour[at(x, y, z)];
           if (!visibleAt(x, y, z)) continue;
+          shows = true;
           if (inPlatesOnly(shown)) {
             ++report.plateOnlyCells;
             if (shown != part.colour) ++plateOnlyLost;
@@ -261,6 +264,7 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
           ++report.recolouredCells;
           report.largestDeltaE = std::max(report.largestDeltaE, terrabrick::LDrawDeltaE(shown, part.colour));
         }
+    if (!shows) ++report.hiddenParts;
   }
   // A hollow model leaves only hidden cells empty: its walls keep every
   // visible one, so nothing empty shows.

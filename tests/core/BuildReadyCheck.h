@@ -28,6 +28,7 @@ struct BuildReadyReport {
   std::size_t weakPoints = 0;       // parts whose removal splits their piece
   std::size_t weakUnderOneByOne = 0;  // of those, holding up a 1 x 1 part with nothing on it
   std::size_t emptyCells = 0;       // hidden cells of the 1 x 1 model a hollow model leaves empty
+  std::size_t hiddenParts = 0;      // parts no cell of which shows
   // Plate units of 1 x 1 parts stacked straight on each other beside a
   // neighbour column, at most (units above every neighbour count none).
   std::size_t longestOneByOneRun = 0;

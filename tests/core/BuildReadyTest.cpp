@@ -392,9 +392,9 @@ TEST(BuildReady, HollowModelsRestOnSomethingInOnePiece) {
     // Fill off writes only the tops of the 1 x 1 model: the check takes the filled one.
     const BuildReadyReport report = CheckBuildReady(solid.oneByOne, hollow.buildReady, MadeIn, true);
     const BuildReadyReport full = CheckBuildReady(solid.oneByOne, solid.buildReady, MadeIn);
-    std::printf("[ hollow      ] %s: %zu parts of %zu solid (%.0f %%), %zu pieces on baseplates, %zu cells empty\n",
+    std::printf("[ hollow      ] %s: %zu parts of %zu solid (%.0f %%), %zu pieces on baseplates, %zu cells empty; %zu and %zu parts wholly hidden\n",
                 setting.name, report.parts, full.parts, 100.0 * static_cast<double>(report.parts) / static_cast<double>(full.parts),
-                report.piecesOnBaseplates, report.emptyCells);
+                report.piecesOnBaseplates, report.emptyCells, report.hiddenParts, full.hiddenParts);
     EXPECT_EQ(Joined(report.faults), "");
     EXPECT_EQ(report.piecesOnBaseplates, 1u);
     EXPECT_EQ(ReadHeaderSummary(hollow.buildReady).parts, report.parts);
