@@ -127,8 +127,9 @@ class BrickRenderer : public PlanSink {
   void DrawStud(cairo_t* cr, const Cell& cell, std::int32_t a, std::int32_t b,
                 std::int64_t level) const;
   // Pixels beyond a face's outline that its edge lines and their
-  // antialiasing may touch.
-  double LineReach() const { return lineWidth_ + 2; }
+  // antialiasing may touch; without lines, faces filled without
+  // antialiasing touch only pixels whose centres they hold.
+  double LineReach() const { return detail_ ? lineWidth_ + 2 : 1; }
   ImagePoint At(double a, double b, double z) const {
     return projection_.At(a - kGridHalf, b - kGridHalf, z);
   }

@@ -115,23 +115,27 @@ TEST(BookletViewsTest, RedrawingOnlyWhatChangedDrawsTheWholeView) {
           }
     return std::to_string(count) + first;
   };
-  constexpr ModelExtent kPyramid{-4, 3, 8};
-  StepView kept(kPyramid, Page::kWidth, Page::kHeight);
-  std::size_t next = 0;
-  for (std::uint32_t shown = 1; shown < step; ++shown) {
-    SCOPED_TRACE("step " + std::to_string(shown));
-    kept.BeginStep(shown);
-    for (; next < parts.size() && parts[next].step == shown; ++next) kept.Put(parts[next].part);
-    Page incremental, afresh;
-    incremental.Paint(kept);
-    StepView fresh(kPyramid, Page::kWidth, Page::kHeight);
-    for (std::uint32_t s = 1; s <= shown; ++s) {
-      fresh.BeginStep(s);
-      for (const Laid& laid : parts)
-        if (laid.step == s) fresh.Put(laid.part);
+  // Fitted to the pyramid, the parts are drawn with edge lines and studs;
+  // fitted to the widest footprint, as specks without them.
+  for (const ModelExtent extent : {ModelExtent{-4, 3, 8}, ModelExtent{-64, 63, 8}}) {
+    SCOPED_TRACE("extent " + std::to_string(extent.last - extent.first + 1));
+    StepView kept(extent, Page::kWidth, Page::kHeight);
+    std::size_t next = 0;
+    for (std::uint32_t shown = 1; shown < step; ++shown) {
+      SCOPED_TRACE("step " + std::to_string(shown));
+      kept.BeginStep(shown);
+      for (; next < parts.size() && parts[next].step == shown; ++next) kept.Put(parts[next].part);
+      Page incremental, afresh;
+      incremental.Paint(kept);
+      StepView fresh(extent, Page::kWidth, Page::kHeight);
+      for (std::uint32_t s = 1; s <= shown; ++s) {
+        fresh.BeginStep(s);
+        for (const Laid& laid : parts)
+          if (laid.step == s) fresh.Put(laid.part);
+      }
+      afresh.Paint(fresh);
+      EXPECT_EQ(differ(incremental, afresh), "0");
     }
-    afresh.Paint(fresh);
-    EXPECT_EQ(differ(incremental, afresh), "0");
   }
 }
 
