@@ -87,13 +87,23 @@ void AddEllipse(cairo_t* cr, ImagePoint c, double rx, double ry) {
 // row's tops or sides) lengthens it instead: one quadrilateral for the run.
 class BrickRenderer::Faces {
  public:
-  Faces(cairo_t* cr, bool joined) : cr_(cr), joined_(joined) {}
+  Faces(cairo_t* cr, bool joined) : cr_(cr), joined_(joined) {
+    // Filled without antialiasing, a face lights the pixels whose centres it
+    // holds: where user space is the pixels' own, shifted at most, a face
+    // between the centres lights none and need not be drawn (a small
+    // picture's faces mostly are).
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    sampled_ = joined && m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0;
+    shiftX_ = m.x0, shiftY_ = m.y0;
+  }
   ~Faces() { Flush(); }
   Faces(const Faces&) = delete;
   Faces& operator=(const Faces&) = delete;
 
   // A face with its corners one way round: clockwise on the picture.
   void Add(ImagePoint p, ImagePoint q, ImagePoint r, ImagePoint s, Shade shade) {
+    if (sampled_ && !HoldsCentre(p, q, r, s)) return;
     const bool same = last_ && shade.r == shade_.r && shade.g == shade_.g && shade.b == shade_.b;
     if (same && Same(p, face_[1]) && Same(s, face_[2])) {  // on from its q-r side
       face_[1] = q, face_[2] = r;
@@ -119,9 +129,22 @@ class BrickRenderer::Faces {
 
  private:
   static bool Same(ImagePoint a, ImagePoint b) { return a.x == b.x && a.y == b.y; }
+  // Whether a pixel centre lies in the face's bounding box, edges and a hair
+  // beyond included, both ways.
+  bool HoldsCentre(ImagePoint p, ImagePoint q, ImagePoint r, ImagePoint s) const {
+    constexpr double kHair = 1e-6;
+    const auto any = [](double a, double b, double c, double d, double shift) {
+      const double lo = std::min({a, b, c, d}) + shift - 0.5 - kHair;
+      const double hi = std::max({a, b, c, d}) + shift - 0.5 + kHair;
+      return std::floor(hi) >= std::ceil(lo);
+    };
+    return any(p.x, q.x, r.x, s.x, shiftX_) && any(p.y, q.y, r.y, s.y, shiftY_);
+  }
 
   cairo_t* cr_;
   bool joined_;
+  bool sampled_;
+  double shiftX_, shiftY_;
   bool last_ = false;  // a face is held, and the path holds faces of its shade
   std::array<ImagePoint, 4> face_{};
   Shade shade_{};
