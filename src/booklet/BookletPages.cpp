@@ -290,7 +290,7 @@ void BookletPages::Lay(const PlacedPart& part) {
 }
 
 void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
-                         std::size_t colourIndex, std::uint64_t count) {
+                         std::size_t colourIndex, std::uint64_t count, double room) {
   const PartKind& part = kPartKinds[kind];
   const LDrawColour& colour = PaletteColour(colourIndex);
   // The text at its sizes, never below the smallest, lines never overlapping.
@@ -302,10 +302,10 @@ void BookletPages::Entry(double x, double y, double scale, std::size_t kind,
   partPictures_.Draw(cr_, kind, colour.code, x, y + 2 * scale, picture, h - 4 * scale,
                      kPictureStud * scale);
   const double textX = x + picture + 4 * scale;
-  // Kept to its cell: a long colour name at its smallest is cut rather than
-  // run into the next entry.
+  // Kept to its cell, or the room beside it: a long colour name at its
+  // smallest is cut rather than run into the next entry.
   cairo_save(cr_);
-  cairo_rectangle(cr_, x, y, width - 2, h);
+  cairo_rectangle(cr_, x, y, std::max(width, room) - 2, h);
   cairo_clip(cr_);
   const double line1 = y + countSize + 1, line2 = line1 + small + 3, line3 = line2 + small + 2;
   cairo_set_source_rgb(cr_, 0, 0, 0);
@@ -455,8 +455,11 @@ void BookletPages::Callout(double x, double top, double width, double height) {
   for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
     for (std::size_t c = 0; c < palette.size(); ++c)
       if (const std::uint64_t count = stepParts_.Count(kind, c); count > 0) {
-        Entry(x + n / fit.rows * fit.width, top + n % fit.rows * fit.height, fit.scale, kind, c,
-              count);
+        // The last column's text may run on to the box's edge.
+        const int column = n / fit.rows, lastColumn = static_cast<int>((stepParts_.Lots() - 1) / fit.rows);
+        const double left = x + column * fit.width;
+        Entry(left, top + n % fit.rows * fit.height, fit.scale, kind, c, count,
+              column == lastColumn ? x + width - left : fit.width);
         ++n;
       }
 }

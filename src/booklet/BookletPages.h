@@ -69,9 +69,10 @@ class BookletPages {
   void BaseplatesStep(const StepFacts& facts);
   void EndPage();
   // A part in 3-D with its count, name, colour and number, in a cell of
-  // width x height at scale 1 (text sizes grow with it).
+  // width x height at scale 1 (text sizes grow with it). Its text may run
+  // on to `room` points from x where nothing stands beside the cell.
   void Entry(double x, double y, double scale, std::size_t kind, std::size_t colourIndex,
-             std::uint64_t count);
+             std::uint64_t count, double room = 0);
   // The codes of alike colours on the plan's parts placed on this page.
   void PlanCodes(const StepFacts& f, double left, double top, double stud);
 
