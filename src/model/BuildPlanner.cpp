@@ -15,8 +15,7 @@
 //     would pass the limit, a 1 x 2 whose visible cells take the colour of
 //     the other cell, where the two look close (PlanColours::CloseEnough);
 //     one course early where two towers have only one neighbour between
-//     them. A tie keeps off the cells other towers still need, and may
-//     take a neighbour's own cell.
+//     them. A tie keeps off the cells other towers still need.
 //  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
 //     sea, low shore) have nothing on them, so their cells take plates that
 //     reach under a taller column first, nearest such a column first. As
@@ -271,7 +270,6 @@ struct Cell {
 struct Layer {
   std::int32_t z = 0;
   bool onePiece = false;      // everything below holds together
-  bool ownTies = false;       // own cells may take a part with a neighbour (TieTowers)
   bool thinFarFirst = false;  // the ground's thin stretches from their far end
   std::array<Cell, kMaxColumns> cells{};
   std::array<std::int32_t, kMaxColumns> active{};
@@ -540,8 +538,6 @@ class Planner {
   // those with the fewest neighbours to tie to.
   void TieTowers(Layer& layer) {
     if (layer.z == 0) return;
-    // A part of the same height over a neighbour's own cell ties as well as any other.
-    layer.ownTies = true;
     // The towers, listed first: few cells of a layer are.
     std::int32_t count = 0;
     for (std::int32_t k = 0; k < layer.activeCount; ++k) {
@@ -574,7 +570,6 @@ class Planner {
           TieTower(layer, i, lastChance);
         }
     for (std::int32_t k = 0; k < count; ++k) tower_[towers_[k].first] = kNoTower;
-    layer.ownTies = false;
   }
 
   // Ties the tower at i: with the best part around it, else, at its last
@@ -673,7 +668,7 @@ class Planner {
   // Whether a part over cell i could span its neighbour j in the layer.
   static bool Open(const Layer& layer, std::int32_t i, std::int32_t j) {
     const Cell& other = layer.cells[j];
-    return other.height == layer.cells[i].height && (!other.own || layer.ownTies) && !other.covered;
+    return other.height == layer.cells[i].height && !other.own && !other.covered;
   }
 
   // The neighbours a part over the cell could span in the layer.
@@ -697,7 +692,7 @@ class Planner {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
       const Column& other = columns_[Index(na, nb)];
       beside = beside || other.top > z;
-      if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height) ++spans;
+      if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height && !other.courses.Own(z)) ++spans;
     }
     return beside && spans == 0;
   }
@@ -717,7 +712,7 @@ class Planner {
                                  std::pair{a, b + 1}}) {
       if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
       const Cell& other = layer.cells[Index(na, nb)];
-      if (!Open(layer, i, Index(na, nb))) continue;
+      if (other.height != cell.height || other.own || other.covered) continue;
       const std::int32_t p = cell.colour, q = other.colour;
       if (p == kHidden || q == kHidden) continue;
       if (cell.height == kPlatePlates && (!colours_.MadeIn(kind, p) || !colours_.MadeIn(kind, q))) continue;
@@ -1186,7 +1181,7 @@ class Planner {
     for (std::int32_t x = 0; x < shape.rows; ++x)
       for (std::int32_t y = 0; y < shape.columns; ++y) {
         const Cell& cell = layer.cells[Index(a + x, b + y)];
-        if (cell.height != height || (cell.own && !layer.ownTies) || cell.covered) return kConflict;
+        if (cell.height != height || cell.own || cell.covered) return kConflict;
         if (cell.colour == kHidden) continue;
         if (demanded == kHidden)
           demanded = cell.colour;
