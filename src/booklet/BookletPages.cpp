@@ -449,14 +449,16 @@ void BookletPages::Callout(double x, double top, double width, double height) {
   cairo_rectangle(cr_, x - 3, top - 3, width + 6, height + 6);
   cairo_set_source_rgb(cr_, 0.95, 0.95, 0.93);
   cairo_fill(cr_);
-  const GridFit fit = FitEntries(stepParts_.Lots(), width, height, 1.0);
+  const std::size_t lots = stepParts_.Lots();
+  const GridFit fit = FitEntries(lots, width, height, 1.0);
+  // The last column's text may run on to the box's edge.
+  const int lastColumn = lots > 0 ? static_cast<int>((lots - 1) / fit.rows) : 0;
   int n = 0;
   const auto palette = LDrawPalette();
   for (std::size_t kind = 0; kind < kPartKinds.size(); ++kind)
     for (std::size_t c = 0; c < palette.size(); ++c)
       if (const std::uint64_t count = stepParts_.Count(kind, c); count > 0) {
-        // The last column's text may run on to the box's edge.
-        const int column = n / fit.rows, lastColumn = static_cast<int>((stepParts_.Lots() - 1) / fit.rows);
+        const int column = n / fit.rows;
         const double left = x + column * fit.width;
         Entry(left, top + n % fit.rows * fit.height, fit.scale, kind, c, count,
               column == lastColumn ? x + width - left : fit.width);
