@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "booklet/BookletDrawing.h"
+#include "booklet/BookletTally.h"
+#include "model/Baseplates.h"
 #include "model/PartCatalogue.h"
 
 namespace terrabrick {
@@ -511,12 +513,22 @@ void BookletPages::Inventory(const PartsCount& parts) {
 void BookletPages::BaseplatesStep(const StepFacts& f) {
   const PageSize page = pdf_.Page();
   const Footprint& fp = f.footprint;
-  StepHeading(f, "Lay the baseplates");
+  // Where baseplates and ties pass one step's parts, the ties come after,
+  // on the baseplates laid before (faded, as all that is built before).
+  const bool ties = std::none_of(f.parts.begin(), f.parts.end(),
+                                 [](const PlacedPart& p) { return p.kind == kBaseplate; });
+  StepHeading(f, ties ? "Tie the baseplates together" : "Lay the baseplates");
   // Every baseplate's plan, shrunk to fit the plan's room together.
   const double stud = PlanStud(page) / std::max(fp.SectionsAcross(), fp.SectionsDown());
   stepParts_ = PartsCount();
   for (int section = 0; section < fp.Sections(); ++section) {
     const PlanRect sec = fp.SectionRect(section);
+    if (ties) {
+      cairo_rectangle(cr_, kPlanLeft + sec.a0 * stud, kPlanTop + sec.d0 * stud, (sec.a1 - sec.a0) * stud,
+                      (sec.d1 - sec.d0) * stud);
+      SetColour(cr_, Faded(ToRgb(PaletteColour(CheckedPaletteIndex(kBaseplateColour)).rgb), 0.6));
+      cairo_fill(cr_);
+    }
     DrawSectionPlan(cr_, {fp, section, f.step, f.steps, f.z, f.parts, f.rects, f.covers, f.top, f.topColour},
                     kPlanLeft + sec.a0 * stud, kPlanTop + sec.d0 * stud, stud, nullptr, stepParts_);
   }

@@ -4,9 +4,12 @@
 #include <array>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 #include "model/BrickModel.h"
 #include "model/PartCatalogue.h"
+#include "model/PartColours.h"
 #include "model/PartsCount.h"
 #include "model/PlanSummary.h"
 
@@ -18,6 +21,15 @@ constexpr std::int32_t kSide = kPartKinds[kBaseplate].length;  // studs
 constexpr std::int32_t kMaxAcross = kInnerSize / kSide;         // baseplates along a side
 constexpr std::int32_t kMaxPlates = kMaxAcross * kMaxAcross;
 constexpr std::int32_t kMaxCells = kInnerSize * kInnerSize;
+constexpr std::int32_t kNoPart = -1;
+// The longest side of a part the planner lays, and the box round two such
+// parts side by side.
+constexpr std::int32_t LongestSide() {
+  std::int32_t longest = 0;
+  for (std::size_t k = 0; k < kBaseplate; ++k) longest = std::max(longest, kPartKinds[k].length);
+  return longest;
+}
+constexpr std::int32_t kPairBox = 2 * LongestSide();
 
 // Holds the ground layer back until the baseplates under it are known, then
 // passes everything on, counting lots as it goes.
@@ -29,6 +41,7 @@ class BaseplateSink : public PlanSink {
     across_ = (n_ + kSide - 1) / kSide;
     origin_ = BaseplatesUnder(sampling).first;
     std::iota(parent_.begin(), parent_.end(), 0);
+    partAt_.fill(kNoPart);
   }
 
   void BeginLayer(std::int32_t z) override {
@@ -38,14 +51,14 @@ class BaseplateSink : public PlanSink {
     Track(&PlanSummary::BeginLayer, z);
   }
   void Put(const PlacedPart& part) override {
-    counts_.Put(part);
     if (!holding_) {
+      counts_.Put(part);
       out_.Put(part);
       if (tracking_) pieces_.Put(part);
       return;
     }
-    ground_[groundCount_++] = part;
-    TieOver(part);
+    ground_[groundCount_] = part;
+    TieOver(groundCount_++);
   }
   void EndLayer(std::int32_t z) override {
     if (holding_) {
@@ -53,6 +66,7 @@ class BaseplateSink : public PlanSink {
       out_.BeginLayer(z);
       Track(&PlanSummary::BeginLayer, z);
       for (std::int32_t k = 0; k < groundCount_; ++k) {
+        counts_.Put(ground_[k]);
         out_.Put(ground_[k]);
         pieces_.Put(ground_[k]);
       }
@@ -76,7 +90,9 @@ class BaseplateSink : public PlanSink {
   }
 
   std::uint64_t Baseplates() const { return static_cast<std::uint64_t>(across_ * across_); }
-  std::uint64_t Extra() const { return Baseplates() + static_cast<std::uint64_t>(ties_); }
+  // The parts the planner did not count: baseplates, ties, and the parts
+  // that cutting ground parts anew across seams added.
+  std::uint64_t Extra() const { return Baseplates() + static_cast<std::uint64_t>(ties_ + recut_); }
   // Pieces, the baseplates and their ties with them.
   std::uint64_t Pieces() const { return pieces_.Pieces(); }
   const PartsCount& Counts() const { return counts_; }
@@ -103,11 +119,13 @@ class BaseplateSink : public PlanSink {
   void Join(std::int32_t a, std::int32_t b) { parent_[Root(a)] = Root(b); }
 
   // A ground part ties every baseplate it stands on.
-  void TieOver(const PlacedPart& part) {
+  void TieOver(std::int32_t k) {
+    const PlacedPart& part = ground_[k];
     const std::int32_t corner = Plate(part.r, part.s);
     for (std::int32_t r = part.r; r < part.r + part.rows; ++r)
       for (std::int32_t s = part.s; s < part.s + part.columns; ++s) {
         covered_[Cell(r, s)] = true;
+        partAt_[Cell(r, s)] = k;
         Join(corner, Plate(r, s));
       }
   }
@@ -128,6 +146,86 @@ class BaseplateSink : public PlanSink {
       Join(a, b);
       return;
     }
+    if (RecutAcross(r, s, alongR)) Join(a, b);
+  }
+
+  // Where the ground covers the seam wherever both sides lie in the
+  // footprint (a sea one plate thick tiled in parts that end at it), a pair
+  // of ground parts of one colour and height facing each other across it is
+  // cut anew: a 1 x 2 over the seam, the rest of the two filled again with
+  // the largest parts that fit, at the pair that takes the fewest parts.
+  bool RecutAcross(std::int32_t r, std::int32_t s, bool alongR) {
+    const std::int32_t dr = alongR ? 1 : 0, ds = alongR ? 0 : 1;
+    std::int32_t best = -1, fewest = 0;
+    for (std::int32_t k = 0; k < kSide; ++k) {
+      const std::int32_t pr = alongR ? r : r + k, ps = alongR ? s + k : s;
+      if (pr - dr < first_ || ps - ds < first_ || pr >= first_ + n_ || ps >= first_ + n_) continue;
+      const std::int32_t parts = Refill(pr - dr, ps - ds, pr, ps, false);
+      if (parts > 0 && (best < 0 || parts < fewest)) best = k, fewest = parts;
+    }
+    if (best < 0) return false;
+    const std::int32_t pr = alongR ? r : r + best, ps = alongR ? s + best : s;
+    Refill(pr - dr, ps - ds, pr, ps, true);
+    return true;
+  }
+
+  // The parts that cover the two ground parts on cells p and q with a 1 x 2
+  // over p and q, or 0 where that cannot be (either open, one part, colours
+  // or heights that differ, a part not made in the colour). Lays them when
+  // `lay`: the 1 x 2 and one more in the two parts' places, the rest after.
+  std::int32_t Refill(std::int32_t pr, std::int32_t ps, std::int32_t qr, std::int32_t qs, bool lay) {
+    const std::int32_t pk = partAt_[Cell(pr, ps)], qk = partAt_[Cell(qr, qs)];
+    if (pk == kNoPart || qk == kNoPart || pk == qk) return 0;
+    const PlacedPart pp = ground_[pk], qp = ground_[qk];
+    const std::int32_t height = kPartKinds[pp.kind].height;
+    const auto tie = FindPartKind(1, 2, height);
+    if (pp.colour != qp.colour || height != kPartKinds[qp.kind].height || !tie ||
+        !PartMadeIn(*tie, pp.colour))
+      return 0;
+    // The two parts' cells, in the box round them, less p and q.
+    const std::int32_t r0 = std::min(pp.r, qp.r), s0 = std::min(pp.s, qp.s);
+    std::array<bool, kPairBox * kPairBox> open{};
+    for (const PlacedPart& part : {pp, qp})
+      for (std::int32_t x = part.r; x < part.r + part.rows; ++x)
+        for (std::int32_t y = part.s; y < part.s + part.columns; ++y) open[(x - r0) * kPairBox + y - s0] = true;
+    open[(pr - r0) * kPairBox + ps - s0] = open[(qr - r0) * kPairBox + qs - s0] = false;
+    const auto place = [&](const PlacedPart& part, std::int32_t slot) {
+      ground_[slot] = part;
+      TieOver(slot);
+    };
+    if (lay) place({*tie, std::min(pr, qr), std::min(ps, qs), 1 + qr - pr, 1 + qs - ps, pp.z, pp.colour}, pk);
+    std::int32_t parts = 1;
+    for (std::int32_t x = 0; x < kPairBox; ++x)
+      for (std::int32_t y = 0; y < kPairBox; ++y) {
+        if (!open[x * kPairBox + y]) continue;
+        const auto fits = [&](std::int32_t rows, std::int32_t columns) {
+          if (x + rows > kPairBox || y + columns > kPairBox) return false;
+          for (std::int32_t i = x; i < x + rows; ++i)
+            for (std::int32_t j = y; j < y + columns; ++j)
+              if (!open[i * kPairBox + j]) return false;
+          return true;
+        };
+        std::optional<std::size_t> kind;
+        std::int32_t rows = 0, columns = 0;
+        for (std::size_t k = 0; k < kPartKinds.size(); ++k) {
+          const PartKind& part = kPartKinds[k];
+          if (part.height != height || !PartMadeIn(k, pp.colour) ||
+              (kind && part.width * part.length <= kPartKinds[*kind].width * kPartKinds[*kind].length))
+            continue;
+          for (const auto& [a, b] : {std::pair{part.width, part.length}, std::pair{part.length, part.width}})
+            if (fits(a, b)) {
+              kind = k, rows = a, columns = b;
+              break;
+            }
+        }
+        if (!kind) return 0;
+        for (std::int32_t i = x; i < x + rows; ++i)
+          for (std::int32_t j = y; j < y + columns; ++j) open[i * kPairBox + j] = false;
+        if (lay) place({*kind, r0 + x, s0 + y, rows, columns, pp.z, pp.colour}, parts == 1 ? qk : groundCount_++);
+        ++parts;
+      }
+    if (lay) recut_ += parts - 2;
+    return parts;
   }
 
   void LayBaseplates() {
@@ -169,9 +267,11 @@ class BaseplateSink : public PlanSink {
   std::array<PlacedPart, kMaxCells> ground_{};
   std::int32_t groundCount_ = 0;
   std::array<bool, kMaxCells> covered_{};
+  std::array<std::int32_t, kMaxCells> partAt_{};  // the ground part on a cell, or kNoPart
   std::array<std::int32_t, kMaxPlates> parent_{};
   std::array<PlacedPart, 2 * kMaxPlates> tieParts_{};
   std::int32_t ties_ = 0;
+  std::int32_t recut_ = 0;  // parts added by cutting ground parts anew across seams
   PartsCount counts_;
   PlanSummary pieces_;
   bool tracking_ = true;

@@ -212,6 +212,27 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   const auto filled = [&](int r, int s, int z) {
     return inside(r, s, z) && colour[at(r, s, z)] != kEmpty;
   };
+  // Where the baseplates and their ties pass 30 parts, the ties follow in
+  // steps of their own: steps of plates on the ground only where the 1 x 1
+  // model has no column.
+  std::vector<std::size_t> underSteps;
+  if (!under.empty()) underSteps.push_back(under.size());
+  const auto onOpenGround = [&](const Part& p) {
+    if (p.kind != terrabrick::kPlate1x2 || p.z != 0) return false;
+    for (int x = p.r; x < p.r + p.rows; ++x)
+      for (int y = p.s; y < p.s + p.columns; ++y)
+        if (filled(x, y, 0)) return false;
+    return true;
+  };
+  while (!underSteps.empty() && !parts.empty()) {
+    const auto step = std::find_if(parts.begin(), parts.end(), [](const Part& p) { return p.step != 0; });
+    if (!std::all_of(parts.begin(), step, onOpenGround)) break;
+    underSteps.push_back(static_cast<std::size_t>(step - parts.begin()));
+    under.insert(under.end(), parts.begin(), step);
+    parts.erase(parts.begin(), step);
+    for (Part& p : parts) --p.step;
+    --modelSteps;
+  }
   // A cell shows its top or a side: open to the air or the model's outside.
   const auto visibleAt = [&](int r, int s, int z) {
     return !filled(r, s, z + 1) || !filled(r - 1, s, z) || !filled(r + 1, s, z) ||
@@ -303,7 +324,8 @@ BuildReadyReport CheckBuildReady(const std::string& oneByOneLDraw,
   constexpr std::size_t kStepMost = 30;
   std::map<std::size_t, std::size_t> stepParts;
   for (const Part& p : parts) ++stepParts[p.step];
-  std::size_t crowded = under.size() > kStepMost ? 1 : 0;
+  std::size_t crowded = 0;
+  for (const std::size_t n : underSteps) crowded += n > kStepMost ? 1 : 0;
   for (const auto& [step, n] : stepParts) crowded += n > kStepMost ? 1 : 0;
   count(crowded, "steps of more than 30 parts");
   std::map<std::pair<std::size_t, std::size_t>, bool> joins;

@@ -200,9 +200,13 @@ TEST(BuildReady, KeepsTheShapeAndLookInBondedLayers) {
 // by a plate laid on open ground) the model is one piece; also over a sweep
 // of settings drawn at random (from a fixed seed, so every run checks the same).
 TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
-  std::vector<std::string> names = {"shallow sea", "islands, 16 baseplates",
-                                    "islands, 4 baseplates"};
-  std::vector<Setting> settings = {{"", 4, 2}, {"", 4, 0, -30}, {"", 7, 1, -60}};
+  // Also: a sea one plate thick over 16 baseplates, its parts ending at
+  // every seam until cut anew across some; and islands whose 15 ties pass
+  // one step with the baseplates, so that they come in a step of their own.
+  std::vector<std::string> names = {"shallow sea", "islands, 16 baseplates", "islands, 4 baseplates",
+                                    "a thin sea over 16 baseplates", "ties in a step of their own"};
+  std::vector<Setting> settings = {{"", 4, 2}, {"", 4, 0, -30}, {"", 7, 1, -60}, {"", 2760, 0, 0, 16, 0},
+                                   {"", 1643, 0, -17, 13, 2}};
   std::mt19937 draw(19);
   for (int k = 0; k < 6; ++k) {
     const Setting s{"", static_cast<std::int32_t>(draw() % 5000), static_cast<int>(draw() % 2),
