@@ -224,6 +224,8 @@ class BaseplateSink : public PlanSink {
         if (lay) place({*kind, r0 + x, s0 + y, rows, columns, pp.z, pp.colour}, parts == 1 ? qk : groundCount_++);
         ++parts;
       }
+    // Two 1 x 1 parts became the 1 x 2: the last part fills the second's place.
+    if (lay && parts == 1 && qk != --groundCount_) place(ground_[groundCount_], qk);
     if (lay) recut_ += parts - 2;
     return parts;
   }

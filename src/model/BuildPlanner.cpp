@@ -608,6 +608,119 @@ class Planner {
       Commit(layer, best);
       return;
     }
+    if (lastChance) TieByShortening(layer, i);
+  }
+
+  // The last resort of a tower at its last chance whose neighbours other
+  // towers' ties took first: a tie that took neighbour j gives it up (keeps
+  // the largest part it can on one side of j, or goes), the tower ties with
+  // the best part around it, else a recolouring 1 x 2, and every other
+  // tower at its last chance the tie gave up ties again the same way. Where
+  // one of them cannot, all is put back as it was.
+  void TieByShortening(Layer& layer, std::int32_t i) {
+    for (const std::int32_t j : Beside(i)) {
+      if (j < 0 || layer.cells[j].height != layer.cells[i].height || layer.cells[j].own || !layer.cells[j].covered)
+        continue;
+      const std::int32_t q = PartOver(layer, j);
+      if (q < 0) continue;
+      const PlacedPart before = layer.parts[q];
+      const PlacedPart kept = LargestBeside(before, j);
+      const std::int32_t mark = layer.partCount;
+      undoCount_ = 0;
+      Release(layer, before, kept, false);
+      bool tied = TieNow(layer, i);
+      for (std::int32_t a = before.r; a < before.r + before.rows && tied; ++a)
+        for (std::int32_t b = before.s; b < before.s + before.columns && tied; ++b) {
+          const std::int32_t k = Index(a - first_, b - first_);
+          if (tower_[k] >= kUntieableNext && !layer.cells[k].covered) tied = TieNow(layer, k);
+        }
+      if (!tied) {
+        for (std::int32_t u = undoCount_ - 1; u >= 0; --u) layer.cells[undo_[u].first].colour = undo_[u].second;
+        for (std::int32_t n = mark; n < layer.partCount; ++n) Cover(layer, layer.parts[n], false);
+        layer.partCount = mark;
+        Release(layer, before, kept, true);
+        continue;
+      }
+      if (kept.rows == 0)
+        layer.parts[q] = layer.parts[--layer.partCount];
+      else
+        layer.parts[q] = kept;
+      return;
+    }
+  }
+
+  // Ties the tower at i with the best part around it, else a recolouring
+  // 1 x 2, noting the colours that changes in the undo log; false if neither fits.
+  bool TieNow(Layer& layer, std::int32_t i) {
+    Choice tie = BestAround(layer, i, false);
+    const bool recolour = tie.colour == kConflict;
+    if (recolour) tie = RecolouredTie(layer, i);
+    if (tie.colour == kConflict) return false;
+    if (recolour)
+      for (std::int32_t x = 0; x < tie.shape.rows; ++x)
+        for (std::int32_t y = 0; y < tie.shape.columns; ++y) {
+          const std::int32_t k = Index(tie.a + x, tie.b + y);
+          undo_[undoCount_++] = {k, layer.cells[k].colour};
+          layer.cells[k].colour = tie.colour;
+        }
+    Commit(layer, tie);
+    return true;
+  }
+
+  void Cover(Layer& layer, const PlacedPart& part, bool covered) const {
+    for (std::int32_t a = part.r; a < part.r + part.rows; ++a)
+      for (std::int32_t b = part.s; b < part.s + part.columns; ++b)
+        layer.cells[Index(a - first_, b - first_)].covered = covered;
+  }
+
+  // The layer's part over cell i, -1 if none (or a roof, which must stay).
+  std::int32_t PartOver(const Layer& layer, std::int32_t i) const {
+    const std::int32_t a = i / n_ + first_, b = i % n_ + first_;
+    for (std::int32_t q = 0; q < layer.partCount; ++q) {
+      const PlacedPart& p = layer.parts[q];
+      if (a >= p.r && a < p.r + p.rows && b >= p.s && b < p.s + p.columns)
+        return columns_[i].roofRows > 0 && columns_[i].roof == layer.z ? -1 : q;
+    }
+    return -1;
+  }
+
+  // The largest part within p on one side of cell j's row or column, made
+  // in p's colour; rows 0 where there is none.
+  PlacedPart LargestBeside(const PlacedPart& p, std::int32_t j) const {
+    const std::int32_t x = j / n_ + first_ - p.r, y = j % n_ + first_ - p.s;
+    const std::int32_t height = kPartKinds[p.kind].height;
+    PlacedPart best{p.kind, p.r, p.s, 0, 0, p.z, p.colour};
+    const auto consider = [&](std::int32_t r, std::int32_t s, std::int32_t rows, std::int32_t columns) {
+      const std::optional<std::size_t> kind = FindPartKind(rows, columns, height);
+      if (rows * columns < 2 || !kind || !colours_.MadeIn(*kind, p.colour) ||
+          rows * columns <= best.rows * best.columns)
+        return;
+      best = {*kind, r, s, rows, columns, p.z, p.colour};
+    };
+    // Every stretch of rows (columns) on either side of j's.
+    for (std::int32_t lo = 0; lo < p.rows; ++lo)
+      for (std::int32_t hi = lo + 1; hi <= p.rows; ++hi)
+        if (hi <= x || lo > x) consider(p.r + lo, p.s, hi - lo, p.columns);
+    for (std::int32_t lo = 0; lo < p.columns; ++lo)
+      for (std::int32_t hi = lo + 1; hi <= p.columns; ++hi)
+        if (hi <= y || lo > y) consider(p.r, p.s + lo, p.rows, hi - lo);
+    return best;
+  }
+
+  // Opens the cells of `before` outside `kept` again, with the colours they
+  // show, keeping what they held in released_; or, `undo`, puts that back.
+  void Release(Layer& layer, const PlacedPart& before, const PlacedPart& kept, bool undo) {
+    std::int32_t n = 0;
+    for (std::int32_t a = before.r; a < before.r + before.rows; ++a)
+      for (std::int32_t b = before.s; b < before.s + before.columns; ++b) {
+        if (a >= kept.r && a < kept.r + kept.rows && b >= kept.s && b < kept.s + kept.columns) continue;
+        const std::int32_t k = Index(a - first_, b - first_);
+        Cell& cell = layer.cells[k];
+        if (!undo) released_[n] = cell.colour;
+        cell.covered = undo;
+        cell.colour = undo ? released_[n] : DemandedColour(columns_[k], layer.z, cell.height);
+        ++n;
+      }
   }
 
   // Which cells a tower's tie keeps off for the other towers of the layer.
@@ -1329,6 +1442,11 @@ class Planner {
   static constexpr std::uint8_t kNoTower = 0, kTower = 1, kUntieableNext = 2, kPastLimit = 3;
   std::array<std::uint8_t, kMaxColumns> tower_{};
   std::array<std::int32_t, kMaxColumns> reserved_{};
+  std::array<std::int32_t, LargestArea()> released_{};  // colours a shortened tie gave up
+  // Cells a last resort recoloured, with their colours before: the tower's
+  // tie and one for each tower the shortened tie gave up, two cells each.
+  std::array<std::pair<std::int32_t, std::int32_t>, 2 * (LargestArea() + 1)> undo_{};
+  std::int32_t undoCount_ = 0;
   std::array<std::int32_t, (kInnerSize + 1) * (kInnerSize + 1)> tallBefore_{};  // sums of taller columns
   std::array<std::int32_t, kMaxColumns> distance_{};   // from a taller column, in thin cells
   std::array<std::int32_t, kMaxColumns> thinOrder_{};  // thin cells, nearest first

@@ -239,12 +239,14 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
 // every run checks the same), as no fixed setting of the other tests shows
 // that colour. No setting may stack a free tower either: the third and
 // fourth (and a few of the sweep) stacked one where towers crowd round few
-// neighbours.
+// neighbours, the fifth where other towers' ties took both neighbours of
+// one at its last chance.
 TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
   std::vector<Setting> settings = {{"", 34, 2, 1, 10, 40},
                                    {"", 504, 1, 26, 11, 40},
                                    {"", 3874, 3, 20, 16, 54},
-                                   {"", 2531, 2, 37, 16, 25}};
+                                   {"", 2531, 2, 37, 16, 25},
+                                   {"", 2520, 2, 48, 15, 58}};
   constexpr int kSweep = 100;
   std::mt19937 draw(20);
   for (int k = 0; k < kSweep; ++k)
