@@ -15,7 +15,9 @@
 //     would pass the limit, a 1 x 2 whose visible cells take the colour of
 //     the other cell, where the two look close (PlanColours::CloseEnough);
 //     one course early where two towers have only one neighbour between
-//     them. A tie keeps off the cells other towers still need.
+//     them, or where a column will have one layer only to tie in. A tie
+//     keeps off the cells other towers still need; at the last chance a
+//     tower may take a neighbour back from another tower's tie.
 //  1. AnchorThinStretches (ground only): stretches one plate thick (shallow
 //     sea, low shore) have nothing on them, so their cells take plates that
 //     reach under a taller column first, nearest such a column first. As
@@ -549,7 +551,7 @@ class Planner {
       // Own parts right above are 1 x 1 parts to the top.
       const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
       const std::int32_t after = run_[i] + cell.height + forced;
-      if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun) continue;
+      if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun && !Doomed(i, next, after)) continue;
       const std::uint8_t urgency = after > kMaxOneByOneRun ? kPastLimit
                                    : Untieable(i, next)     ? kUntieableNext
                                                             : kTower;
@@ -792,22 +794,42 @@ class Planner {
     return count;
   }
 
+  // Whether the column, `run` units of 1 x 1 parts high below z, will have
+  // one layer only to tie in, and there one neighbour at most: its part at z
+  // keeps within the limit and could span one neighbour or none, but the
+  // part after it would pass the limit and could span none. It then tries
+  // early, from the layer before, as a tower does.
+  bool Doomed(std::int32_t i, std::int32_t z, std::int32_t run) const {
+    const Column& c = columns_[i];
+    const std::int32_t height = PartAt(c, z);
+    if (height == 0 || c.courses.Own(z) || Spannable(i, z).second > 1) return false;
+    const std::int32_t then = z + height;
+    return run + height + PartAt(c, then) > kMaxOneByOneRun && Untieable(i, then);
+  }
+
   // Whether the part starting at z in the column stands beside a neighbour
   // but could span none (none has a part of its height starting there on
   // shared courses).
   bool Untieable(std::int32_t i, std::int32_t z) const {
+    const auto [beside, spans] = Spannable(i, z);
+    return beside && spans == 0;
+  }
+
+  // Whether a neighbour stands beside the part starting at z in the column,
+  // and how many it could span (those with a part of its height starting
+  // there on shared courses).
+  std::pair<bool, std::int32_t> Spannable(std::int32_t i, std::int32_t z) const {
     const Column& c = columns_[i];
-    const std::int32_t height = PartAt(c, z), a = i / n_, b = i % n_;
+    const std::int32_t height = PartAt(c, z);
     bool beside = false;
     std::int32_t spans = 0;
-    for (const auto& [na, nb] : {std::pair{a - 1, b}, std::pair{a + 1, b}, std::pair{a, b - 1},
-                                 std::pair{a, b + 1}}) {
-      if (na < 0 || nb < 0 || na >= n_ || nb >= n_) continue;
-      const Column& other = columns_[Index(na, nb)];
+    for (const std::int32_t j : Beside(i)) {
+      if (j < 0) continue;
+      const Column& other = columns_[j];
       beside = beside || other.top > z;
       if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height && !other.courses.Own(z)) ++spans;
     }
-    return beside && spans == 0;
+    return {beside, spans};
   }
 
   // A 1 x 2 over the cell and a neighbour in the colour of one of them, the
