@@ -551,7 +551,9 @@ class Planner {
       // Own parts right above are 1 x 1 parts to the top.
       const std::int32_t forced = next < c.top && c.courses.Own(next) ? c.top - next : 0;
       const std::int32_t after = run_[i] + cell.height + forced;
-      if (after + (forced > 0 ? 0 : PartAt(c, next)) <= kMaxOneByOneRun && !Doomed(i, next, after)) continue;
+      const bool tall = after + (forced > 0 ? 0 : PartAt(c, next)) > kMaxOneByOneRun;
+      if (!tall && !Doomed(i, next, after)) continue;
+      doomed_[i] = !tall;
       const std::uint8_t urgency = after > kMaxOneByOneRun ? kPastLimit
                                    : Untieable(i, next)     ? kUntieableNext
                                                             : kTower;
@@ -571,17 +573,21 @@ class Planner {
           if (urgency != round || cell.covered || (lastChance ? open > choices : open != choices)) continue;
           TieTower(layer, i, lastChance);
         }
-    for (std::int32_t k = 0; k < count; ++k) tower_[towers_[k].first] = kNoTower;
+    for (std::int32_t k = 0; k < count; ++k) {
+      tower_[towers_[k].first] = kNoTower;
+      doomed_[towers_[k].first] = false;
+    }
   }
 
   // Ties the tower at i: with the best part around it, else, at its last
-  // chance or where another tower wants its one neighbour too, with a part
+  // chance, a layer before a last chance with one neighbour at most
+  // (Doomed), or where another tower wants its one neighbour too, with a part
   // that recolours (a 1 x 3 to a tower beyond the neighbour, else a 1 x 2). Where it can, the tie keeps off the cells other towers
   // at their last chance could tie to; else off those that are another
   // tower's only neighbour; else off none. A larger part around a tower,
   // or the first tower to come, would otherwise take what a later one needs.
   void TieTower(Layer& layer, std::int32_t i, bool lastChance) {
-    const bool mayRecolour = lastChance || Contended(layer, i);
+    const bool mayRecolour = lastChance || doomed_[i] || Contended(layer, i);
     for (const Keep keep : {Keep::kWanted, Keep::kOnly, Keep::kNone}) {
       std::int32_t held = 0;
       Choice best;
@@ -797,8 +803,9 @@ class Planner {
   // Whether the column, `run` units of 1 x 1 parts high below z, will have
   // one layer only to tie in, and there one neighbour at most: its part at z
   // keeps within the limit and could span one neighbour or none, but the
-  // part after it would pass the limit and could span none. It then tries
-  // early, from the layer before, as a tower does.
+  // part after it would pass the limit and could span none. It then ties
+  // from the layer before, recolouring if it must: in its one layer other
+  // towers may want that neighbour too.
   bool Doomed(std::int32_t i, std::int32_t z, std::int32_t run) const {
     const Column& c = columns_[i];
     const std::int32_t height = PartAt(c, z);
@@ -1456,6 +1463,7 @@ class Planner {
   // Plate units of 1 x 1 parts stacked at the top of each column, at most kRunCap.
   static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
   std::array<std::int32_t, kMaxColumns> run_{};
+  std::array<bool, kMaxColumns> doomed_{};  // TieTowers: a column with one layer only to tie in
   std::array<std::pair<std::int32_t, std::uint8_t>, kMaxColumns> towers_{};  // TieTowers: cell, urgency
   // TieTowers: which cells are towers, and the cells one tie keeps off for
   // others. A tower whose 1 x 1 part here would pass the limit, or whose next
