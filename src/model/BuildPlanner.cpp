@@ -554,6 +554,7 @@ class Planner {
       const bool tall = after + (forced > 0 ? 0 : PartAt(c, next)) > kMaxOneByOneRun;
       if (!tall && !Doomed(i, next, after)) continue;
       doomed_[i] = !tall;
+      next_[i] = next;
       const std::uint8_t urgency = after > kMaxOneByOneRun ? kPastLimit
                                    : Untieable(i, next)     ? kUntieableNext
                                                             : kTower;
@@ -581,13 +582,14 @@ class Planner {
 
   // Ties the tower at i: with the best part around it, else, at its last
   // chance, a layer before a last chance with one neighbour at most
-  // (Doomed), or where another tower wants its one neighbour too, with a part
+  // (Doomed), or where another tower wants its one neighbour too, now or at
+  // their next parts, with a part
   // that recolours (a 1 x 3 to a tower beyond the neighbour, else a 1 x 2). Where it can, the tie keeps off the cells other towers
   // at their last chance could tie to; else off those that are another
   // tower's only neighbour; else off none. A larger part around a tower,
   // or the first tower to come, would otherwise take what a later one needs.
   void TieTower(Layer& layer, std::int32_t i, bool lastChance) {
-    const bool mayRecolour = lastChance || doomed_[i] || Contended(layer, i);
+    const bool mayRecolour = lastChance || doomed_[i] || Contended(layer, i) || ContendedNext(i);
     for (const Keep keep : {Keep::kWanted, Keep::kOnly, Keep::kNone}) {
       std::int32_t held = 0;
       Choice best;
@@ -765,6 +767,24 @@ class Planner {
       if (t >= 0 && t != i && tower_[t] != kNoTower && !layer.cells[t].covered && SoleOpenNeighbour(layer, t) == j &&
           columns_[i].top <= columns_[t].top)
         return true;
+    return false;
+  }
+
+  // Whether the tower at i could span one neighbour only at its next part,
+  // and another tower of the layer, ending as high or higher, that one only
+  // too: at their last chance there only one of them could take it, so the
+  // lower ties a layer early, with a colour change if need be.
+  bool ContendedNext(std::int32_t i) const {
+    const std::int32_t z = next_[i];
+    if (Spannable(i, z).second != 1) return false;
+    const std::int32_t height = PartAt(columns_[i], z);
+    for (const std::int32_t j : Beside(i)) {
+      if (j < 0 || PartAt(columns_[j], z) != height || columns_[j].courses.Own(z)) continue;
+      for (const std::int32_t t : Beside(j))
+        if (t >= 0 && t != i && tower_[t] != kNoTower && next_[t] == z && Spannable(t, z).second == 1 &&
+            columns_[i].top <= columns_[t].top)
+          return true;
+    }
     return false;
   }
 
@@ -1464,6 +1484,7 @@ class Planner {
   static constexpr std::int32_t kRunCap = kMaxOneByOneRun + kBrickPlates;
   std::array<std::int32_t, kMaxColumns> run_{};
   std::array<bool, kMaxColumns> doomed_{};  // TieTowers: a column with one layer only to tie in
+  std::array<std::int32_t, kMaxColumns> next_{};  // TieTowers: where a tower's next part starts
   std::array<std::pair<std::int32_t, std::uint8_t>, kMaxColumns> towers_{};  // TieTowers: cell, urgency
   // TieTowers: which cells are towers, and the cells one tie keeps off for
   // others. A tower whose 1 x 1 part here would pass the limit, or whose next

@@ -242,7 +242,9 @@ TEST(BuildReady, BaseplatesHoldTheSeaAndTheIslandsInOnePiece) {
 // neighbours, the fifth where other towers' ties took both neighbours of
 // one at its last chance, the sixth where three towers had one layer only
 // to tie in, all round one hidden neighbour, the seventh where three met in
-// an L round one neighbour, unless the first ties a layer early in another colour.
+// an L round one neighbour, unless the first ties a layer early in another
+// colour, and the eighth where two towers' next parts could span only the
+// neighbour between them.
 TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
   std::vector<Setting> settings = {{"", 34, 2, 1, 10, 40},
                                    {"", 504, 1, 26, 11, 40},
@@ -250,7 +252,8 @@ TEST(BuildReady, ColoursMadeOnlyAsPlatesKeepThemOverASweep) {
                                    {"", 2531, 2, 37, 16, 25},
                                    {"", 2520, 2, 48, 15, 58},
                                    {"", 2466, 4, 12, 13, 3},
-                                   {"", 2766, 2, 46, 15, 40}};
+                                   {"", 2766, 2, 46, 15, 40},
+                                   {"", 2509, 4, -17, 14, 16}};
   constexpr int kSweep = 100;
   std::mt19937 draw(20);
   for (int k = 0; k < kSweep; ++k)
