@@ -526,7 +526,7 @@ void BookletPages::BaseplatesStep(const StepFacts& f) {
     if (ties) {
       cairo_rectangle(cr_, kPlanLeft + sec.a0 * stud, kPlanTop + sec.d0 * stud, (sec.a1 - sec.a0) * stud,
                       (sec.d1 - sec.d0) * stud);
-      SetColour(cr_, Faded(ToRgb(PaletteColour(CheckedPaletteIndex(kBaseplateColour)).rgb), 0.6));
+      SetColour(cr_, Faded(ToRgb(PaletteColour(CheckedPaletteIndex(kBaseplateColour)).rgb), kStandOnFade));
       cairo_fill(cr_);
     }
     DrawSectionPlan(cr_, {fp, section, f.step, f.steps, f.z, f.parts, f.rects, f.covers, f.top, f.topColour},

@@ -176,7 +176,7 @@ bool DrawSectionPlan(cairo_t* cr, const StepFacts& f, double left, double top, d
     if (!present[key]) continue;
     const auto k = static_cast<std::int32_t>(key);
     ForEachBlock(W, H, [&](std::int32_t x, std::int32_t y) { return R.Fill(x, y) == k; }, rect);
-    SetColour(cr, Faded(ToRgb(PaletteColour(key / 2).rgb), key % 2 ? 0.88 : 0.6));
+    SetColour(cr, Faded(ToRgb(PaletteColour(key / 2).rgb), key % 2 ? kLowerFade : kStandOnFade));
     cairo_fill(cr);
   }
 

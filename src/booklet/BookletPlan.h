@@ -58,6 +58,10 @@ class PlanGrids {
   std::size_t next_ = 0;  // the slot a new size takes when all are used
 };
 
+// How far a plan fades what was built before: where the step's parts stand
+// on it, and where it lies lower.
+inline constexpr double kStandOnFade = 0.6, kLowerFade = 0.88;
+
 // Draws the baseplate's plan with its top left corner at (left, top), `stud`
 // points per stud. Adds the parts this page places to `placed` (the parts
 // whose top left stud is on this baseplate); says whether parts of an earlier

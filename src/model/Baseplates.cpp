@@ -130,23 +130,39 @@ class BaseplateSink : public PlanSink {
       }
   }
 
+  // The two cells facing each other across a seam: p before it, q after.
+  struct SeamPair {
+    std::int32_t pr, ps, qr, qs;
+  };
+  // The pair at stud k of the seam just before cell (r, s) (along r when
+  // alongR, else along s); none where a cell lies beyond the footprint.
+  std::optional<SeamPair> PairAt(std::int32_t r, std::int32_t s, bool alongR, std::int32_t k) const {
+    const std::int32_t qr = alongR ? r : r + k, qs = alongR ? s + k : s;
+    const SeamPair pair{alongR ? qr - 1 : qr, alongR ? qs : qs - 1, qr, qs};
+    if (pair.pr < first_ || pair.ps < first_ || qr >= first_ + n_ || qs >= first_ + n_) return std::nullopt;
+    return pair;
+  }
+
   // Ties the baseplates on either side of the seam just before cell (r, s)
   // (along r when alongR, else along s) with a 1 x 2 plate on the first open
   // pair of cells, if the two are not tied yet.
   void TieSeam(std::int32_t r, std::int32_t s, bool alongR) {
-    const std::int32_t dr = alongR ? 1 : 0, ds = alongR ? 0 : 1;
-    const std::int32_t a = Plate(r - dr, s - ds), b = Plate(r, s);
+    const std::int32_t a = Plate(alongR ? r - 1 : r, alongR ? s : s - 1), b = Plate(r, s);
     if (Root(a) == Root(b)) return;
     for (std::int32_t k = 0; k < kSide; ++k) {
-      const std::int32_t pr = alongR ? r : r + k, ps = alongR ? s + k : s;
-      if (pr - dr < first_ || ps - ds < first_ || pr >= first_ + n_ || ps >= first_ + n_) continue;
-      if (!Open(pr - dr, ps - ds) || !Open(pr, ps)) continue;
-      covered_[Cell(pr - dr, ps - ds)] = covered_[Cell(pr, ps)] = true;
-      tieParts_[ties_++] = {kPlate1x2, pr - dr, ps - ds, 1 + dr, 1 + ds, 0, kBaseplateColour};
+      const std::optional<SeamPair> pair = PairAt(r, s, alongR, k);
+      if (!pair || !Open(pair->pr, pair->ps) || !Open(pair->qr, pair->qs)) continue;
+      covered_[Cell(pair->pr, pair->ps)] = covered_[Cell(pair->qr, pair->qs)] = true;
+      tieParts_[ties_++] = OneByTwo(*pair, kPlate1x2, kBaseplateColour);
       Join(a, b);
       return;
     }
     if (RecutAcross(r, s, alongR)) Join(a, b);
+  }
+
+  // A part of this kind (a 1 x 2) over the pair, on the ground.
+  static PlacedPart OneByTwo(const SeamPair& pair, std::size_t kind, std::int32_t colour) {
+    return {kind, pair.pr, pair.ps, 1 + pair.qr - pair.pr, 1 + pair.qs - pair.ps, 0, colour};
   }
 
   // Where the ground covers the seam wherever both sides lie in the
@@ -155,26 +171,23 @@ class BaseplateSink : public PlanSink {
   // cut anew: a 1 x 2 over the seam, the rest of the two filled again with
   // the largest parts that fit, at the pair that takes the fewest parts.
   bool RecutAcross(std::int32_t r, std::int32_t s, bool alongR) {
-    const std::int32_t dr = alongR ? 1 : 0, ds = alongR ? 0 : 1;
-    std::int32_t best = -1, fewest = 0;
+    std::optional<SeamPair> best;
+    std::int32_t fewest = 0;
     for (std::int32_t k = 0; k < kSide; ++k) {
-      const std::int32_t pr = alongR ? r : r + k, ps = alongR ? s + k : s;
-      if (pr - dr < first_ || ps - ds < first_ || pr >= first_ + n_ || ps >= first_ + n_) continue;
-      const std::int32_t parts = Refill(pr - dr, ps - ds, pr, ps, false);
-      if (parts > 0 && (best < 0 || parts < fewest)) best = k, fewest = parts;
+      const std::optional<SeamPair> pair = PairAt(r, s, alongR, k);
+      const std::int32_t parts = pair ? Refill(*pair, false) : 0;
+      if (parts > 0 && (!best || parts < fewest)) best = pair, fewest = parts;
     }
-    if (best < 0) return false;
-    const std::int32_t pr = alongR ? r : r + best, ps = alongR ? s + best : s;
-    Refill(pr - dr, ps - ds, pr, ps, true);
-    return true;
+    if (best) Refill(*best, true);
+    return best.has_value();
   }
 
   // The parts that cover the two ground parts on cells p and q with a 1 x 2
   // over p and q, or 0 where that cannot be (either open, one part, colours
   // or heights that differ, a part not made in the colour). Lays them when
   // `lay`: the 1 x 2 and one more in the two parts' places, the rest after.
-  std::int32_t Refill(std::int32_t pr, std::int32_t ps, std::int32_t qr, std::int32_t qs, bool lay) {
-    const std::int32_t pk = partAt_[Cell(pr, ps)], qk = partAt_[Cell(qr, qs)];
+  std::int32_t Refill(const SeamPair& pair, bool lay) {
+    const std::int32_t pk = partAt_[Cell(pair.pr, pair.ps)], qk = partAt_[Cell(pair.qr, pair.qs)];
     if (pk == kNoPart || qk == kNoPart || pk == qk) return 0;
     const PlacedPart pp = ground_[pk], qp = ground_[qk];
     const std::int32_t height = kPartKinds[pp.kind].height;
@@ -188,12 +201,12 @@ class BaseplateSink : public PlanSink {
     for (const PlacedPart& part : {pp, qp})
       for (std::int32_t x = part.r; x < part.r + part.rows; ++x)
         for (std::int32_t y = part.s; y < part.s + part.columns; ++y) open[(x - r0) * kPairBox + y - s0] = true;
-    open[(pr - r0) * kPairBox + ps - s0] = open[(qr - r0) * kPairBox + qs - s0] = false;
+    open[(pair.pr - r0) * kPairBox + pair.ps - s0] = open[(pair.qr - r0) * kPairBox + pair.qs - s0] = false;
     const auto place = [&](const PlacedPart& part, std::int32_t slot) {
       ground_[slot] = part;
       TieOver(slot);
     };
-    if (lay) place({*tie, std::min(pr, qr), std::min(ps, qs), 1 + qr - pr, 1 + qs - ps, pp.z, pp.colour}, pk);
+    if (lay) place(OneByTwo(pair, *tie, pp.colour), pk);
     std::int32_t parts = 1;
     for (std::int32_t x = 0; x < kPairBox; ++x)
       for (std::int32_t y = 0; y < kPairBox; ++y) {

@@ -558,36 +558,37 @@ class Planner {
       const std::uint8_t urgency = after > kMaxOneByOneRun ? kPastLimit
                                    : Untieable(i, next)     ? kUntieableNext
                                                             : kTower;
-      towers_[count++] = {i, urgency};
+      towers_[count++] = i;
       tower_[i] = urgency;
     }
     for (const std::uint8_t round : {kPastLimit, kUntieableNext, kTower})
       for (std::int32_t choices = 1; choices <= 4; ++choices)
         for (std::int32_t k = 0; k < count; ++k) {
-          const auto [i, urgency] = towers_[k];
+          const std::int32_t i = towers_[k];
           const bool lastChance = round != kTower;
           const Cell& cell = layer.cells[i];
           // A last chance is taken with at most `choices` open neighbours:
           // another tower may have taken one since a round with more, and
           // the cell would be passed over.
           const std::int32_t open = OpenNeighbours(layer, i);
-          if (urgency != round || cell.covered || (lastChance ? open > choices : open != choices)) continue;
+          if (tower_[i] != round || cell.covered || (lastChance ? open > choices : open != choices)) continue;
           TieTower(layer, i, lastChance);
         }
     for (std::int32_t k = 0; k < count; ++k) {
-      tower_[towers_[k].first] = kNoTower;
-      doomed_[towers_[k].first] = false;
+      tower_[towers_[k]] = kNoTower;
+      doomed_[towers_[k]] = false;
     }
   }
 
   // Ties the tower at i: with the best part around it, else, at its last
   // chance, a layer before a last chance with one neighbour at most
   // (Doomed), or where another tower wants its one neighbour too, now or at
-  // their next parts, with a part
-  // that recolours (a 1 x 3 to a tower beyond the neighbour, else a 1 x 2). Where it can, the tie keeps off the cells other towers
-  // at their last chance could tie to; else off those that are another
-  // tower's only neighbour; else off none. A larger part around a tower,
-  // or the first tower to come, would otherwise take what a later one needs.
+  // their next parts, with a part that recolours (a 1 x 3 to a tower beyond
+  // the neighbour, else a 1 x 2). Where it can, the tie keeps off the cells
+  // other towers at their last chance could tie to; else off those that are
+  // another tower's only neighbour; else off none. A larger part around a
+  // tower, or the first tower to come, would otherwise take what a later
+  // one needs. Where nothing fits at its last chance, TieByShortening.
   void TieTower(Layer& layer, std::int32_t i, bool lastChance) {
     const bool mayRecolour = lastChance || doomed_[i] || Contended(layer, i) || ContendedNext(i);
     for (const Keep keep : {Keep::kWanted, Keep::kOnly, Keep::kNone}) {
@@ -611,10 +612,7 @@ class Planner {
       }
       for (std::int32_t k = 0; k < held; ++k) layer.cells[reserved_[k]].covered = false;
       if (best.colour == kConflict) continue;
-      if (recolour)
-        for (std::int32_t x = 0; x < best.shape.rows; ++x)
-          for (std::int32_t y = 0; y < best.shape.columns; ++y)
-            layer.cells[Index(best.a + x, best.b + y)].colour = best.colour;
+      if (recolour) Recolour(layer, best, false);
       Commit(layer, best);
       return;
     }
@@ -666,15 +664,20 @@ class Planner {
     const bool recolour = tie.colour == kConflict;
     if (recolour) tie = RecolouredTie(layer, i);
     if (tie.colour == kConflict) return false;
-    if (recolour)
-      for (std::int32_t x = 0; x < tie.shape.rows; ++x)
-        for (std::int32_t y = 0; y < tie.shape.columns; ++y) {
-          const std::int32_t k = Index(tie.a + x, tie.b + y);
-          undo_[undoCount_++] = {k, layer.cells[k].colour};
-          layer.cells[k].colour = tie.colour;
-        }
+    if (recolour) Recolour(layer, tie, true);
     Commit(layer, tie);
     return true;
+  }
+
+  // A recolouring tie's cells take its colour; `logged`, their colours
+  // before go in the undo log.
+  void Recolour(Layer& layer, const Choice& tie, bool logged) {
+    for (std::int32_t x = 0; x < tie.shape.rows; ++x)
+      for (std::int32_t y = 0; y < tie.shape.columns; ++y) {
+        const std::int32_t k = Index(tie.a + x, tie.b + y);
+        if (logged) undo_[undoCount_++] = {k, layer.cells[k].colour};
+        layer.cells[k].colour = tie.colour;
+      }
   }
 
   void Cover(Layer& layer, const PlacedPart& part, bool covered) const {
@@ -683,13 +686,15 @@ class Planner {
         layer.cells[Index(a - first_, b - first_)].covered = covered;
   }
 
+  static bool Holds(const PlacedPart& part, std::int32_t r, std::int32_t s) {
+    return r >= part.r && r < part.r + part.rows && s >= part.s && s < part.s + part.columns;
+  }
+
   // The layer's part over cell i, -1 if none (or a roof, which must stay).
   std::int32_t PartOver(const Layer& layer, std::int32_t i) const {
     const std::int32_t a = i / n_ + first_, b = i % n_ + first_;
     for (std::int32_t q = 0; q < layer.partCount; ++q) {
-      const PlacedPart& p = layer.parts[q];
-      if (a >= p.r && a < p.r + p.rows && b >= p.s && b < p.s + p.columns)
-        return columns_[i].roofRows > 0 && columns_[i].roof == layer.z ? -1 : q;
+      if (Holds(layer.parts[q], a, b)) return columns_[i].roofRows > 0 && columns_[i].roof == layer.z ? -1 : q;
     }
     return -1;
   }
@@ -723,7 +728,7 @@ class Planner {
     std::int32_t n = 0;
     for (std::int32_t a = before.r; a < before.r + before.rows; ++a)
       for (std::int32_t b = before.s; b < before.s + before.columns; ++b) {
-        if (a >= kept.r && a < kept.r + kept.rows && b >= kept.s && b < kept.s + kept.columns) continue;
+        if (Holds(kept, a, b)) continue;
         const std::int32_t k = Index(a - first_, b - first_);
         Cell& cell = layer.cells[k];
         if (!undo) released_[n] = cell.colour;
@@ -776,12 +781,12 @@ class Planner {
   // lower ties a layer early, with a colour change if need be.
   bool ContendedNext(std::int32_t i) const {
     const std::int32_t z = next_[i];
-    if (Spannable(i, z).second != 1) return false;
+    if (Spannable(i, z, 1).second != 1) return false;
     const std::int32_t height = PartAt(columns_[i], z);
     for (const std::int32_t j : Beside(i)) {
       if (j < 0 || PartAt(columns_[j], z) != height || columns_[j].courses.Own(z)) continue;
       for (const std::int32_t t : Beside(j))
-        if (t >= 0 && t != i && tower_[t] != kNoTower && next_[t] == z && Spannable(t, z).second == 1 &&
+        if (t >= 0 && t != i && tower_[t] != kNoTower && next_[t] == z && Spannable(t, z, 1).second == 1 &&
             columns_[i].top <= columns_[t].top)
           return true;
     }
@@ -829,32 +834,36 @@ class Planner {
   bool Doomed(std::int32_t i, std::int32_t z, std::int32_t run) const {
     const Column& c = columns_[i];
     const std::int32_t height = PartAt(c, z);
-    if (height == 0 || c.courses.Own(z) || Spannable(i, z).second > 1) return false;
+    if (height == 0 || c.courses.Own(z)) return false;
+    // Cheapest first: this runs for every column of every layer, and most
+    // columns' next parts could span a neighbour.
     const std::int32_t then = z + height;
-    return run + height + PartAt(c, then) > kMaxOneByOneRun && Untieable(i, then);
+    return run + height + PartAt(c, then) > kMaxOneByOneRun && Untieable(i, then) && Spannable(i, z, 1).second <= 1;
   }
 
   // Whether the part starting at z in the column stands beside a neighbour
   // but could span none (none has a part of its height starting there on
   // shared courses).
   bool Untieable(std::int32_t i, std::int32_t z) const {
-    const auto [beside, spans] = Spannable(i, z);
+    const auto [beside, spans] = Spannable(i, z, 0);
     return beside && spans == 0;
   }
 
   // Whether a neighbour stands beside the part starting at z in the column,
   // and how many it could span (those with a part of its height starting
-  // there on shared courses).
-  std::pair<bool, std::int32_t> Spannable(std::int32_t i, std::int32_t z) const {
+  // there on shared courses), counted up to one more than `most`: past that
+  // the answer is known and the rest are not looked at.
+  std::pair<bool, std::int32_t> Spannable(std::int32_t i, std::int32_t z, std::int32_t most) const {
     const Column& c = columns_[i];
     const std::int32_t height = PartAt(c, z);
+    const bool shared = height != 0 && !c.courses.Own(z);
     bool beside = false;
     std::int32_t spans = 0;
     for (const std::int32_t j : Beside(i)) {
       if (j < 0) continue;
       const Column& other = columns_[j];
       beside = beside || other.top > z;
-      if (height != 0 && !c.courses.Own(z) && PartAt(other, z) == height && !other.courses.Own(z)) ++spans;
+      if (shared && PartAt(other, z) == height && !other.courses.Own(z) && ++spans > most) break;
     }
     return {beside, spans};
   }
@@ -1328,12 +1337,9 @@ class Planner {
 
   void Commit(Layer& layer, const Choice& choice) {
     const Shape& shape = choice.shape;
-    layer.parts[layer.partCount++] = {shape.kind,    choice.a + first_, choice.b + first_,
-                                      shape.rows,    shape.columns,     layer.z,
-                                      choice.colour};
-    for (std::int32_t x = 0; x < shape.rows; ++x)
-      for (std::int32_t y = 0; y < shape.columns; ++y)
-        layer.cells[Index(choice.a + x, choice.b + y)].covered = true;
+    const PlacedPart& part = layer.parts[layer.partCount++] = {
+        shape.kind, choice.a + first_, choice.b + first_, shape.rows, shape.columns, layer.z, choice.colour};
+    Cover(layer, part, true);
   }
 
   // The colour of a part of this shape at (a, b) if it fits the layer's cells.
@@ -1485,7 +1491,7 @@ class Planner {
   std::array<std::int32_t, kMaxColumns> run_{};
   std::array<bool, kMaxColumns> doomed_{};  // TieTowers: a column with one layer only to tie in
   std::array<std::int32_t, kMaxColumns> next_{};  // TieTowers: where a tower's next part starts
-  std::array<std::pair<std::int32_t, std::uint8_t>, kMaxColumns> towers_{};  // TieTowers: cell, urgency
+  std::array<std::int32_t, kMaxColumns> towers_{};  // TieTowers: the layer's towers
   // TieTowers: which cells are towers, and the cells one tie keeps off for
   // others. A tower whose 1 x 1 part here would pass the limit, or whose next
   // part could span no neighbour, is at its last chance; the first kind
